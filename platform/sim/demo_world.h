@@ -1,0 +1,16 @@
+// The simulated world that the demo and `neld --simulate` run against.
+#pragma once
+
+#include "platform/sim/hid_world.h"
+
+namespace sim {
+
+// The identifier the demo device reports.
+inline constexpr Identifier kDemoIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x00, 0x01, 0x02, 0x03,
+                                               0xA0, 0xB1, 0xC2, 0xD3};
+
+// One NELD device that echoes every command on its first read, and two HID
+// interfaces that are not NELD devices. Sleeps are real.
+void MakeDemoWorld(HidWorld& world);
+
+}  // namespace sim

@@ -1,0 +1,30 @@
+#include "protocol/packet.h"
+
+#include <cstring>
+
+DataUSB_t outPacket = {};
+DataUSB_t inPacket = {};
+
+void FillHeader(DataUSB_t& out, const std::uint8_t (&headerData)[HEADER_DATA_SIZE])
+{
+    std::memcpy(out.bytes + PACKET_PAYLOAD, headerData, HEADER_DATA_SIZE);
+}
+
+void FillBlock(DataUSB_t& out, std::uint8_t param1, std::uint8_t param2,
+               const std::uint8_t (&data)[BLOCK_DATA_SIZE])
+{
+    // Bytes 6 and 8 are left as they are: the firmware expects whatever the
+    // previous command put there.
+    out[PACKET_BLOCK_PARAM1] = param1;
+    out[PACKET_BLOCK_PARAM2] = param2;
+    std::memcpy(out.bytes + PACKET_BLOCK_DATA, data, BLOCK_DATA_SIZE);
+}
+
+void FillGroupEnd(DataUSB_t& out, std::uint8_t flags)
+{
+    const auto bit = [flags](unsigned n) { return (flags >> n) & 1u; };
+    out[5] = static_cast<std::uint8_t>((flags & 0xE0) >> 5);
+    out[6] = static_cast<std::uint8_t>((flags & 0x10) >> 2);
+    out[7] = static_cast<std::uint8_t>((bit(3) ? 0x80 : 0) | (bit(2) ? 0x01 : 0));
+    out[8] = static_cast<std::uint8_t>((bit(1) ? 0x40 : 0) | (bit(0) ? 0x08 : 0));
+}

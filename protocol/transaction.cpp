@@ -1,0 +1,35 @@
+#include "protocol/transaction.h"
+
+#include "platform/backend.h"
+#include "protocol/target_device.h"
+
+std::uint16_t sequenceCounter = 1;
+
+std::uint16_t NextSequenceNumber()
+{
+    ++sequenceCounter;
+    if (sequenceCounter == 0) sequenceCounter = 1;
+    return sequenceCounter;
+}
+
+std::uint8_t Transaction(std::uint16_t cmd, std::uint16_t seq, DataUSB_t& out, DataUSB_t& in)
+{
+    out[PACKET_SEQUENCE] = static_cast<std::uint8_t>(seq & 0xFF);
+    out[PACKET_SEQUENCE + 1] = static_cast<std::uint8_t>(seq >> 8);
+    out[PACKET_COMMAND] = static_cast<std::uint8_t>(cmd & 0xFF);
+    out[PACKET_COMMAND + 1] = static_cast<std::uint8_t>(cmd >> 8);
+    if (!SendPacket(out)) return 0;
+    return WaitReply(seq, in);
+}
+
+std::uint8_t WaitReply(std::uint16_t seq, DataUSB_t& in)
+{
+    for (std::uint16_t reads = 0; reads < REPLY_MAX_READS;) {
+        platform::Sleep(REPLY_POLL_INTERVAL_MS);
+        if (!ReadPacket(in)) return 0;
+        ++reads;
+        const auto echo = static_cast<std::uint16_t>(in[PACKET_SEQUENCE] | (in[PACKET_SEQUENCE + 1] << 8));
+        if (echo == seq) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "world_fixture.h"
+
+namespace {
+
+using sim::Call;
+
+const char* const kMouse = "\\\\?\\hid#vid_046d&pid_c077#7&1&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+
+class TargetDeviceTest : public test::WorldTest {
+protected:
+    sim::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
+    {
+        return world.AddOther("\\\\?\\hid#vid_0912&pid_a077#" + std::to_string(world.interfaces.size()),
+                              manufacturer, product);
+    }
+};
+
+TEST_F(TargetDeviceTest, NoInterfacesMeansNoSelectAndNoReport)
+{
+    Library();
+    DataUSB_t packet{};
+    EXPECT_EQ(SendPacket(packet), 0);
+    EXPECT_EQ(ReadPacket(packet), 0);
+    EXPECT_EQ(Count(Call::GetClassDevs), 2u);  // one lookup each, no Select
+    EXPECT_EQ(Count(Call::Open), 0u);
+}
+
+TEST_F(TargetDeviceTest, UnlistedInterfacesCostOneMoreEnumerationInsideSelect)
+{
+    world.AddOther(kMouse, L"Logitech", L"Mouse");
+    Library();
+    EXPECT_FALSE(FindTargetDevice());
+    EXPECT_EQ(Count(Call::GetClassDevs), 2u);
+}
+
+TEST_F(TargetDeviceTest, FirstOfTwoMatchingDevicesIsAlwaysUsed)
+{
+    world.AddOther(kMouse, L"Logitech", L"Mouse");
+    auto first = AddDevice();
+    auto second = AddDevice();
+    Library();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(SendPacket(outPacket), 1);
+        EXPECT_EQ(Library().CurrentPath(), world.interfaces[1].path);
+    }
+    EXPECT_EQ(first->Writes(), 3u);
+    EXPECT_EQ(second->Writes(), 0u);
+    // Each send is one enumeration (opening both listed devices) and one open for the report.
+    EXPECT_EQ(Count(Call::GetClassDevs), 3u);
+    EXPECT_EQ(Count(Call::Open), 3u * 3u);
+}
+
+TEST_F(TargetDeviceTest, HeldDeviceIsPassedOverForTheNextMatch)
+{
+    AddDevice();
+    world.interfaces[0].heldByOther = true;
+    Library();
+    EXPECT_FALSE(FindTargetDevice());
+    AddDevice();
+    EXPECT_TRUE(FindTargetDevice());
+    EXPECT_EQ(Library().CurrentPath(), world.interfaces[1].path);
+}
+
+TEST_F(TargetDeviceTest, IdentityMustMatchExactly)
+{
+    struct Case {
+        std::wstring manufacturer;
+        std::wstring product;
+        bool target;
+    };
+    const Case cases[] = {
+        {L"Zembrolov_I.T.", L"<NELD> ", true},
+        {L"Zembrolov_I.T. <NELD>", L"", true},  // the separator is the last space
+        {L"zembrolov_i.t.", L"<neld> ", false},
+        {L"Zembrolov_I.T.", L"<NELD>", false},
+        {L"Zembrolov_I.T.", L"<NELD>  ", false},
+    };
+    for (const Case& c : cases) {
+        world.interfaces.clear();
+        AddListed(c.manufacturer, c.product);
+        Library();
+        EXPECT_EQ(FindTargetDevice(), c.target) << std::string(c.manufacturer.begin(), c.manufacturer.end());
+    }
+}
+
+TEST_F(TargetDeviceTest, LookupGoesOnOverAFreshLongerList)
+{
+    // Two interfaces walked, one listed and not the target: index 1 is past the
+    // list, so Select enumerates again, and by then a NELD device has appeared.
+    world.AddOther(kMouse, L"Logitech", L"Mouse");
+    AddListed(L"Someone", L"Else");
+    Library();
+    world.beforeEnumeration = [this](unsigned enumeration) {
+        if (enumeration == 2) AddDevice();
+    };
+    EXPECT_TRUE(FindTargetDevice());
+    EXPECT_EQ(Library().CurrentPath(), world.interfaces[2].path);
+    EXPECT_EQ(Count(Call::GetClassDevs), 2u);
+}
+
+TEST_F(TargetDeviceTest, UnpluggedTargetFailsAndLeavesThePacket)
+{
+    auto device = AddDevice();
+    Library();
+    ASSERT_TRUE(FindTargetDevice());
+    const std::string path = Library().CurrentPath();
+    device->Unplug();
+    DataUSB_t packet;
+    std::memset(&packet, 0x5C, sizeof packet);
+    EXPECT_EQ(ReadPacket(packet), 0);
+    EXPECT_EQ(SendPacket(packet), 0);
+    for (std::size_t i = 0; i < PACKET_SIZE; ++i) EXPECT_EQ(packet[i], 0x5C);
+    EXPECT_EQ(Library().CurrentPath(), path);
+    EXPECT_EQ(device->Writes(), 0u);
+}
+
+TEST_F(TargetDeviceTest, RestrictedLookupUsesOnlyTheNamedPath)
+{
+    auto first = AddDevice();
+    auto second = AddDevice();
+    Library();
+    RestrictTargetTo(world.interfaces[1].path);
+    ASSERT_EQ(SendPacket(outPacket), 1);
+    EXPECT_EQ(second->Writes(), 1u);
+    EXPECT_EQ(first->Writes(), 0u);
+    RestrictTargetTo("\\\\?\\hid#vid_0912&pid_a077#nowhere");
+    EXPECT_EQ(SendPacket(outPacket), 0);
+}
+
+}  // namespace
