@@ -1,0 +1,56 @@
+// File names are bytes here, UTF-8 by convention: the dialog's UTF-16 name is
+// converted to that. A name with an unpaired surrogate has no such form and
+// cannot name any file.
+#include <optional>
+
+#include "platform/open_file.h"
+
+namespace platform {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::optional<std::string> NarrowName(const std::u16string& wide)
+{
+    std::string narrow;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c == 0) return std::nullopt;  // a name cannot hold NUL
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= wide.size() || wide[i + 1] < 0xDC00 || wide[i + 1] > 0xDFFF) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return std::nullopt;
+        }
+        AppendUtf8(narrow, c);
+    }
+    return narrow;
+}
+
+}  // namespace
+
+UniqueFile OpenFileForReading(const std::u16string& fileName)
+{
+    const std::optional<std::string> narrow = NarrowName(fileName);
+    if (!narrow) return nullptr;
+    return UniqueFile(std::fopen(narrow->c_str(), "rb"));
+}
+
+}  // namespace platform
