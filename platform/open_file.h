@@ -17,4 +17,7 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 // Null when it cannot be opened.
 UniqueFile OpenFileForReading(const std::u16string& fileName);
 
+// A file name from the command line, in the system's narrow form, as UTF-16.
+std::u16string FileNameFromArgument(const std::string& argument);
+
 }  // namespace platform

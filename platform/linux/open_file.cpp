@@ -44,7 +44,39 @@ std::optional<std::string> NarrowName(const std::u16string& wide)
     return narrow;
 }
 
+void AppendUtf16(std::u16string& out, char32_t c)
+{
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+    } else {
+        c -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (c >> 10));
+        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+}
+
 }  // namespace
+
+std::u16string FileNameFromArgument(const std::string& argument)
+{
+    // Bytes that are not UTF-8 become U+FFFD, which names no file of theirs.
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::u16string wide;
+    for (std::size_t i = 0; i < argument.size();) {
+        const auto lead = static_cast<unsigned char>(argument[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = length != 0 && i + length <= argument.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(argument[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        AppendUtf16(wide, valid ? c : kReplacement);
+        i += valid ? length : 1;
+    }
+    return wide;
+}
 
 UniqueFile OpenFileForReading(const std::u16string& fileName)
 {

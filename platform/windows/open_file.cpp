@@ -22,4 +22,14 @@ UniqueFile OpenFileForReading(const std::u16string& fileName)
     return UniqueFile(_wfopen(wide, L"rb"));
 }
 
+std::u16string FileNameFromArgument(const std::string& argument)
+{
+    const int size = MultiByteToWideChar(CP_ACP, 0, argument.c_str(), -1, nullptr, 0);
+    if (size <= 0) return {};
+    std::u16string wide(static_cast<std::size_t>(size), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, argument.c_str(), -1, reinterpret_cast<wchar_t*>(wide.data()), size);
+    wide.resize(static_cast<std::size_t>(size - 1));
+    return wide;
+}
+
 }  // namespace platform
