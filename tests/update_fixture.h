@@ -20,7 +20,7 @@ inline void ResetImageState()
 
 inline void PlaceImage(const std::vector<std::uint8_t>& image)
 {
-    std::memcpy(imageBuffer, image.data(), image.size());
+    if (!image.empty()) std::memcpy(imageBuffer, image.data(), image.size());
     imageLength = static_cast<std::uint32_t>(image.size());
 }
 
