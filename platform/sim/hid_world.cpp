@@ -5,9 +5,11 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/hid_interface_class.h"
+
 namespace sim {
 
-const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+const GUID kHidInterfaceClass = platform::HID_INTERFACE_CLASS;
 
 namespace {
 
@@ -64,8 +66,6 @@ const Export kExports[] = {
     {"HidP_GetCaps", AsFarProc(&SimUnused)},
     {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
 };
-
-bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 std::uintptr_t Id(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
@@ -147,7 +147,7 @@ HDEVINFO HidWorld::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND, DWOR
     if (beforeEnumeration) beforeEnumeration(++enumerations_);
     if (classDevsFails) return INVALID_HANDLE_VALUE;
     std::vector<std::string> snapshot;
-    if (SameGuid(*classGuid, kHidInterfaceClass)) {
+    if (platform::SameGuid(*classGuid, kHidInterfaceClass)) {
         for (const HidInterface& hid : interfaces)
             if (IsPresent(hid)) snapshot.push_back(hid.path);
     }
