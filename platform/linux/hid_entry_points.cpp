@@ -1,7 +1,6 @@
 #include "platform/linux/hid_entry_points.h"
 
-#include <cstring>
-
+#include "platform/hid_exports.h"
 #include "platform/hid_interface_class.h"
 #include "platform/linux/device_handles.h"
 #include "platform/linux/hidapi_calls.h"
@@ -76,19 +75,8 @@ BOOLEAN PLATFORM_API GetPreparsedData(HANDLE, PVOID* preparsedData)
 BOOLEAN PLATFORM_API FreePreparsedData(PVOID) { return FALSE; }
 LONG PLATFORM_API GetCaps(PVOID, PVOID) { return HIDP_STATUS_INVALID_PREPARSED_DATA; }
 
-struct Export {
-    const char* name;
-    FARPROC entry;
-};
-
-template <typename F>
-FARPROC AsFarProc(F f)
-{
-    return reinterpret_cast<FARPROC>(f);
-}
-
 // Each entry has the type the program will cast it back to.
-const Export kExports[] = {
+const HidExport kExports[] = {
     {"HidD_GetHidGuid", AsFarProc<HidD_GetHidGuid_t>(&GetHidGuid)},
     {"HidD_GetManufacturerString", AsFarProc<HidD_GetString_t>(&GetManufacturerString)},
     {"HidD_GetProductString", AsFarProc<HidD_GetString_t>(&GetProductString)},
@@ -103,12 +91,6 @@ const Export kExports[] = {
 
 }  // namespace
 
-FARPROC HidEntryPoint(const char* name)
-{
-    if (name == nullptr) return nullptr;
-    for (const Export& e : kExports)
-        if (std::strcmp(e.name, name) == 0) return e.entry;
-    return nullptr;
-}
+FARPROC HidEntryPoint(const char* name) { return FindExport(kExports, name); }
 
 }  // namespace platform::hidraw

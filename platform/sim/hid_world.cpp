@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/hid_exports.h"
 #include "platform/hid_interface_class.h"
 
 namespace sim {
@@ -43,18 +44,9 @@ BOOLEAN PLATFORM_API SimSetFeature(HANDLE device, PVOID report, ULONG length)
 // Resolved by the program but never called; they only need to exist.
 BOOLEAN PLATFORM_API SimUnused(HANDLE, PVOID, ULONG) { return 0; }
 
-struct Export {
-    const char* name;
-    FARPROC entry;
-};
+using platform::AsFarProc;
 
-template <typename F>
-FARPROC AsFarProc(F f)
-{
-    return reinterpret_cast<FARPROC>(f);
-}
-
-const Export kExports[] = {
+const platform::HidExport kExports[] = {
     {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
     {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
     {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
@@ -124,13 +116,9 @@ FARPROC HidWorld::GetProcAddress(HMODULE module, LPCSTR procName)
 {
     journal.Record(Call::GetProcAddress, procName);
     if (module != kHidModule || absentNames.count(procName) != 0) return nullptr;
-    for (const Export& e : kExports) {
-        if (std::strcmp(e.name, procName) == 0) {
-            active = this;
-            return e.entry;
-        }
-    }
-    return nullptr;
+    const FARPROC entry = platform::FindExport(kExports, procName);
+    if (entry != nullptr) active = this;
+    return entry;
 }
 
 void HidWorld::GetHidGuid(GUID* guid)
