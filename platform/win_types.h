@@ -89,6 +89,16 @@ static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == INTERFACE_DATA_SIZE_FIELD);
 static_assert(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath) + 1 == DETAIL_DATA_SIZE_FIELD);
 #endif
 
+// Converts between entry-point types. GetProcAddress hands out one generic
+// type (on Windows one that takes no arguments and returns an int), so the
+// way between it and a real signature goes through the plain `void (*)()`
+// that the language keeps for exactly this.
+template <typename To, typename From>
+To EntryPointCast(From entry)
+{
+    return reinterpret_cast<To>(reinterpret_cast<void (*)()>(entry));
+}
+
 // The published signatures of the HID.DLL entry points the program resolves.
 using HidD_GetHidGuid_t = void(PLATFORM_API*)(GUID* hidGuid);
 using HidD_GetString_t = BOOLEAN(PLATFORM_API*)(HANDLE device, PVOID buffer, ULONG bufferLength);

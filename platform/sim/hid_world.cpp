@@ -49,7 +49,7 @@ struct Export {
 template <typename F>
 FARPROC AsFarProc(F f)
 {
-    return reinterpret_cast<FARPROC>(f);
+    return EntryPointCast<FARPROC>(f);
 }
 
 const Export kExports[] = {
