@@ -17,6 +17,10 @@
 #include <windows.h>
 #include <setupapi.h>
 
+// <windows.h> makes LoadImage a macro for the icon and bitmap loader; the
+// program has a LoadImage of its own, the image file loader.
+#undef LoadImage
+
 #define PLATFORM_API WINAPI
 
 #else

@@ -1,0 +1,99 @@
+#include "cli/commands.h"
+
+#include "cli/exit_codes.h"
+#include "cli/progress_display.h"
+#include "protocol/Usb_trans.h"
+#include "update/Filedata.h"
+#include "update/image_shape.h"
+#include "update/update_sequencer.h"
+
+namespace cli {
+
+const char* DescribeUpdateResult(unsigned code)
+{
+    switch (code) {
+    case 0: return "update succeeded";
+    case ERR_START: return "the device did not confirm the start command (no device found?)";
+    case ERR_HEADER: return "the device did not confirm the header";
+    case ERR_BLOCK: return "the device did not confirm a data block";
+    case ERR_GROUP_END: return "the device did not confirm a group end";
+    case ERR_IMAGE: return "the image is not well-formed; nothing was sent";
+    default: return "unknown result";
+    }
+}
+
+int ListDevices(const Console& console)
+{
+    NeldHidLibrary& library = *BoundLibrary();
+    const std::int32_t walked = library.Enumerate();
+    const auto listed = library.DevicePaths();
+    const auto identities = library.IdentityByPath();
+    const std::string target = FindTargetDevice() ? library.CurrentPath() : std::string();
+
+    std::fprintf(console.out, "%d HID interface%s walked, %zu listed\n", walked, walked == 1 ? "" : "s",
+                 listed.size());
+    for (const std::string& path : listed) {
+        std::fprintf(console.out, "%s %s  \"%s\"\n", path == target ? "*" : " ", path.c_str(),
+                     identities.at(path).c_str());
+    }
+    if (!target.empty()) std::fprintf(console.out, "* target device\n");
+    return EXIT_OK;
+}
+
+int ReadIdentifier(const Console& console)
+{
+    const std::uint16_t seq = NextSequenceNumber();
+    if (!Transaction(CMD_READ_ID, seq, outPacket, inPacket)) {
+        std::fprintf(console.err, "neld: no NELD device answered the read-identifier command\n");
+        return EXIT_FAILED;
+    }
+    for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) std::fprintf(console.out, "%02X", inPacket[PACKET_IDENTIFIER + i]);
+    std::fputc('\n', console.out);
+    return EXIT_OK;
+}
+
+int CheckImage(const std::u16string& fileName, const std::string& shownName, const Console& console)
+{
+    if (!LoadImage(fileName)) {
+        std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
+        return EXIT_NO_INPUT;
+    }
+    const ImageShape shape = ShapeOf(imageLength);
+    std::fprintf(console.out, "%s: %u bytes, %u records, %u groups\n", shownName.c_str(), imageLength,
+                 shape.records, shape.groups);
+    switch (shape.fault) {
+    case ImageFault::None:
+        std::fprintf(console.out, "well-formed\n");
+        return EXIT_OK;
+    case ImageFault::TooShort:
+        std::fprintf(console.out, "not well-formed: too short, an image is a %zu-byte header and at least one "
+                                  "%zu-byte record (%zu bytes)\n",
+                     IMAGE_HEADER_SIZE, BLOCK_RECORD_SIZE, IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE);
+        break;
+    case ImageFault::PartialRecord:
+        std::fprintf(console.out, "not well-formed: the last record is partial, %u of %zu bytes\n",
+                     shape.trailingBytes, BLOCK_RECORD_SIZE);
+        break;
+    case ImageFault::TooLong:
+        std::fprintf(console.out, "not well-formed: longer than the %zu-byte buffer (the largest image is %zu bytes)\n",
+                     IMAGE_BUFFER_SIZE, IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * ((IMAGE_BUFFER_SIZE - IMAGE_HEADER_SIZE) / BLOCK_RECORD_SIZE));
+        break;
+    }
+    return EXIT_MALFORMED;
+}
+
+int UpdateDevice(const std::u16string& fileName, const std::string& shownName, const Console& console)
+{
+    if (!LoadImage(fileName)) {
+        std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
+        return EXIT_NO_INPUT;
+    }
+    ProgressDisplay progress(console.err, console.errIsTerminal);
+    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); });
+    progress.Finish();
+    std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
+                 DescribeUpdateResult(code), code);
+    return code;
+}
+
+}  // namespace cli

@@ -1,0 +1,37 @@
+// The update image: its file layout, the one buffer that holds the loaded
+// image, and the loading of a chosen file into it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "protocol/packet.h"
+
+inline constexpr std::size_t IMAGE_BUFFER_SIZE = 130000;
+inline constexpr std::size_t IMAGE_HEADER_SIZE = 32;
+inline constexpr std::size_t BLOCK_RECORD_SIZE = 35;
+
+struct ImageHeader {
+    std::uint8_t headerData[HEADER_DATA_SIZE];  // sent with the header command
+    std::uint8_t unused[IMAGE_HEADER_SIZE - HEADER_DATA_SIZE];
+};
+
+struct BlockRecord {
+    std::uint8_t flags;  // reaches the device only for the last record of a group
+    std::uint8_t param1;
+    std::uint8_t param2;
+    std::uint8_t data[BLOCK_DATA_SIZE];
+};
+
+static_assert(sizeof(ImageHeader) == IMAGE_HEADER_SIZE);
+static_assert(sizeof(BlockRecord) == BLOCK_RECORD_SIZE);
+
+// Zero at start and never cleared: a shorter image leaves the tail of a
+// longer one in place.
+extern std::uint8_t imageBuffer[IMAGE_BUFFER_SIZE];
+extern std::uint32_t imageLength;
+
+// Reads at most IMAGE_BUFFER_SIZE bytes of the named file in one read. True
+// when the file could be opened (0 bytes read included); false changes nothing.
+bool LoadImage(const std::u16string& fileName);

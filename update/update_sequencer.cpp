@@ -1,0 +1,86 @@
+#include "update/update_sequencer.h"
+
+#include "platform/backend.h"
+#include "platform/timer_resolution.h"
+#include "protocol/Usb_trans.h"
+#include "update/Filedata.h"
+#include "update/image_shape.h"
+
+namespace {
+
+// The variables of one run; nothing of them outlives it.
+struct Run {
+    UpdateState state = ST_START;
+    std::uint8_t errorCode = 0;
+    std::uint32_t readPosition = 0;
+    std::uint8_t groupCount = 0;
+    std::uint8_t lastFlags = 0;
+
+    void Step(std::uint16_t seq)
+    {
+        switch (state) {
+        case ST_START:
+            Advance(Transaction(CMD_START, seq, outPacket, inPacket), ST_HEADER, ERR_START);
+            break;
+        case ST_HEADER:
+            FillHeader(outPacket, reinterpret_cast<const ImageHeader*>(imageBuffer)->headerData);
+            if (Advance(Transaction(CMD_HEADER, seq, outPacket, inPacket), ST_BLOCK, ERR_HEADER))
+                readPosition = IMAGE_HEADER_SIZE;
+            break;
+        case ST_BLOCK: {
+            // The record is taken and the position moved before the transaction,
+            // so a failed block counts in the progress of its step.
+            const auto* record = reinterpret_cast<const BlockRecord*>(imageBuffer + readPosition);
+            lastFlags = record->flags;
+            FillBlock(outPacket, record->param1, record->param2, record->data);
+            readPosition += BLOCK_RECORD_SIZE;
+            if (Advance(Transaction(CMD_BLOCK, seq, outPacket, inPacket), ST_BLOCK, ERR_BLOCK)) {
+                ++groupCount;
+                if (groupCount > GROUP_MAX_BLOCKS - 1 || readPosition >= imageLength) {
+                    groupCount = 0;
+                    state = ST_GROUP_END;
+                }
+            }
+            break;
+        }
+        case ST_GROUP_END:
+            FillGroupEnd(outPacket, lastFlags);
+            Advance(Transaction(CMD_GROUP_END, seq, outPacket, inPacket),
+                    readPosition < imageLength ? ST_BLOCK : ST_DONE, ERR_GROUP_END);
+            break;
+        case ST_DONE:
+        case ST_FAILED:
+            break;
+        }
+    }
+
+    bool Advance(std::uint8_t confirmed, UpdateState next, std::uint8_t error)
+    {
+        if (confirmed) {
+            state = next;
+        } else {
+            state = ST_FAILED;
+            errorCode = error;
+        }
+        return confirmed != 0;
+    }
+};
+
+}  // namespace
+
+std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress)
+{
+    // Anything but a header and whole records would send bytes from past the
+    // image, and past the buffer for a load that filled it.
+    if (!ShapeOf(imageLength).WellFormed()) return ERR_IMAGE;
+
+    const platform::PreciseSleepScope preciseSleeps;
+    Run run;
+    while (run.state != ST_DONE && run.state != ST_FAILED) {
+        pumpMessages();
+        platform::Sleep(STEP_DELAY_MS);
+        run.Step(NextSequenceNumber());
+        if (imageLength != 0) showProgress(static_cast<int>(run.readPosition * 100u / imageLength));
+    }
+    return run.errorCode;
+}

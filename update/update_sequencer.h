@@ -1,0 +1,32 @@
+// Sends the loaded image to the device: start, header, then the block records
+// in groups of at most GROUP_MAX_BLOCKS, each group closed by a group end.
+// One transaction per step; the first failure ends the run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+inline constexpr unsigned GROUP_MAX_BLOCKS = 64;
+inline constexpr unsigned STEP_DELAY_MS = 5;
+
+enum UpdateState : std::uint8_t {
+    ST_START = 0,
+    ST_HEADER = 1,
+    ST_BLOCK = 3,
+    ST_GROUP_END = 4,
+    ST_DONE = 5,
+    ST_FAILED = 6,
+};
+
+inline constexpr std::uint8_t ERR_START = 0x01;
+inline constexpr std::uint8_t ERR_HEADER = 0x02;
+inline constexpr std::uint8_t ERR_BLOCK = 0x04;
+inline constexpr std::uint8_t ERR_GROUP_END = 0x08;
+// The loaded image is not a header and whole records; refused before any step.
+inline constexpr std::uint8_t ERR_IMAGE = 0x10;
+
+using PumpMessages = std::function<void()>;
+using ShowProgress = std::function<void(int percent)>;
+
+// Returns 0 when every command was confirmed, else the code of the failing one.
+std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress);
