@@ -16,7 +16,7 @@ struct HidExport {
 template <typename F>
 FARPROC AsFarProc(F f)
 {
-    return reinterpret_cast<FARPROC>(f);
+    return EntryPointCast<FARPROC>(f);
 }
 
 // The entry named `name` (case-sensitive, as GetProcAddress is), or null.

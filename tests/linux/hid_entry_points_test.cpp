@@ -16,7 +16,7 @@ protected:
     template <typename F>
     F Entry(const char* name)
     {
-        return reinterpret_cast<F>(backend.GetProcAddress(backend.LoadLibraryA("HID.DLL"), name));
+        return EntryPointCast<F>(backend.GetProcAddress(backend.LoadLibraryA("HID.DLL"), name));
     }
 
     // Opens device 0 for the length of one call, as the core does.

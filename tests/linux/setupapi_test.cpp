@@ -15,7 +15,7 @@ class SetupApiTest : public HidrawTest {
 protected:
     GUID HidGuid()
     {
-        const auto get = reinterpret_cast<HidD_GetHidGuid_t>(
+        const auto get = EntryPointCast<HidD_GetHidGuid_t>(
             backend.GetProcAddress(backend.LoadLibraryA("HID.DLL"), "HidD_GetHidGuid"));
         GUID guid{};
         if (get != nullptr) get(&guid);
