@@ -4,15 +4,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "platform/denied_devices.h"
 
 namespace platform {
-
-// The device nodes (e.g. "/dev/hidraw3") whose open was refused for lack of
-// permission since the latest device-information set was created, in the order
-// first refused, each once.
-std::vector<std::string> DeniedDeviceNodes();
-
 namespace hidraw {
 void RecordDeniedNode(const std::string& node);
 void ClearDeniedNodes();
