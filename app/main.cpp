@@ -1,0 +1,3 @@
+#include "app/Pr_NELD_UPD.h"
+
+int main() { return RunApplication(); }
