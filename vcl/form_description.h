@@ -31,7 +31,12 @@ struct Anchors {
 // The system colours a description can name.
 enum class SystemColor { BtnFace, WindowText };
 
+// <wingdi.h> defines this name as a macro of the same value; the constant is
+// declared past it, and wherever both are seen the macro gives the same 1.
+#pragma push_macro("DEFAULT_CHARSET")
+#undef DEFAULT_CHARSET
 inline constexpr int DEFAULT_CHARSET = 1;
+#pragma pop_macro("DEFAULT_CHARSET")
 
 struct FontStyle {
     bool bold = false;
