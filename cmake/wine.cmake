@@ -18,9 +18,10 @@ set(NELD_WINE_ENV WINEPREFIX=${NELD_WINEPREFIX} WINEDEBUG=-all WINEARCH=win32
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${NELD_WINE_ENV}
     ${PROJECT_SOURCE_DIR}/cmake/run_under_wine.sh ${NELD_WINE} ${NELD_WINESERVER})
 
-# Every test that runs a program under Wine shares the one prefix, and so takes its turn.
+# Every test that runs a program under Wine shares the one prefix, and so
+# takes its turn; one that hangs is stopped long before CI's own limit.
 function(neld_wine_test name)
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK neld_wineprefix)
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK neld_wineprefix TIMEOUT 600)
 endfunction()
 
 # The prefix is made once, by the build, so no test races to create it on its

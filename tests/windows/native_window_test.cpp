@@ -282,6 +282,7 @@ TEST_F(NativeWindowTest, TheOpenDialogOffersNeldFilesAndTakesAnyTypedName)
         Click("Button2");
 
         EXPECT_EQ(dialogs.Shown(), 1);
+        EXPECT_EQ(dialogs.Refused(), 0);
         EXPECT_EQ(fileTypes, std::vector<std::wstring>{L"*.neld"});
         EXPECT_EQ(selectedType, 0);
         EXPECT_FALSE(readOnlyBox);
