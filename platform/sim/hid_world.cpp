@@ -12,7 +12,10 @@ const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 
 namespace {
 
 constexpr const char* kHidDll = "HID.DLL";
-HMODULE const kHidModule = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x4000));
+// Functions rather than constants: a program's static initialisation may
+// build its HID library over this world before this file's constants would
+// have been initialised.
+HMODULE HidModule() { return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x4000)); }
 
 // Entry points are plain function pointers, so they reach their world through
 // this: the world that handed them out.
@@ -52,18 +55,22 @@ FARPROC AsFarProc(F f)
     return EntryPointCast<FARPROC>(f);
 }
 
-const Export kExports[] = {
-    {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
-    {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
-    {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
-    {"HidD_GetFeature", AsFarProc(&SimGetFeature)},
-    {"HidD_SetFeature", AsFarProc(&SimSetFeature)},
-    {"HidD_GetNumInputBuffers", AsFarProc(&SimUnused)},
-    {"HidD_GetInputReport", AsFarProc(&SimUnused)},
-    {"HidD_GetPreparsedData", AsFarProc(&SimUnused)},
-    {"HidP_GetCaps", AsFarProc(&SimUnused)},
-    {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
-};
+const std::vector<Export>& Exports()
+{
+    static const std::vector<Export> exports = {
+        {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
+        {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
+        {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
+        {"HidD_GetFeature", AsFarProc(&SimGetFeature)},
+        {"HidD_SetFeature", AsFarProc(&SimSetFeature)},
+        {"HidD_GetNumInputBuffers", AsFarProc(&SimUnused)},
+        {"HidD_GetInputReport", AsFarProc(&SimUnused)},
+        {"HidD_GetPreparsedData", AsFarProc(&SimUnused)},
+        {"HidP_GetCaps", AsFarProc(&SimUnused)},
+        {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
+    };
+    return exports;
+}
 
 bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
@@ -117,14 +124,14 @@ HMODULE HidWorld::LoadLibraryA(LPCSTR fileName)
 {
     const bool ok = !hidDllMissing && std::strcmp(fileName, kHidDll) == 0;
     journal.Record(Call::LoadLibrary, fileName, ok);
-    return ok ? kHidModule : nullptr;
+    return ok ? HidModule() : nullptr;
 }
 
 FARPROC HidWorld::GetProcAddress(HMODULE module, LPCSTR procName)
 {
     journal.Record(Call::GetProcAddress, procName);
-    if (module != kHidModule || absentNames.count(procName) != 0) return nullptr;
-    for (const Export& e : kExports) {
+    if (module != HidModule() || absentNames.count(procName) != 0) return nullptr;
+    for (const Export& e : Exports()) {
         if (std::strcmp(e.name, procName) == 0) {
             active = this;
             return e.entry;
