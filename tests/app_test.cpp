@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/Pr_NELD_UPD.h"
-#include "platform/sim/demo_world.h"
+#include "platform/sim/hid_world.h"
 #include "window_fixture.h"
 
 namespace {
@@ -87,31 +87,14 @@ TEST_F(EntryTest, CloseDuringAnUpdateTakesEffectAfterIt)
 
 // In this test program the native platform is the demo world, as in the demo:
 // the window's own library must have been built over it during static
-// initialisation, before any simulated world of a test is installed.
-class StaticStartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::ResetProtocolState();
-        vcl::headless::Headless().Reset();
-        BindLibrary(&hidLibrary);
-    }
-    void TearDown() override
-    {
-        BindLibrary(nullptr);
-        vcl::Application->DestroyForms();
-        Form1 = nullptr;
-    }
-};
-
-TEST_F(StaticStartTest, TheWindowsLibraryWasReadyBeforeTheEntryFunction)
+// initialisation, before any simulated world of a test is installed. (Its
+// entry points reach the world that handed out entry points last, so the
+// whole read over it is checked where each test has a process of its own:
+// the Qt window tests.)
+TEST(StaticStart, TheWindowsLibraryWasReadyBeforeTheEntryFunction)
 {
     EXPECT_TRUE(hidLibrary.HidLoaded());
     EXPECT_EQ(std::memcmp(&hidLibrary.HidGuid(), &sim::kHidInterfaceClass, sizeof(GUID)), 0);
-
-    vcl::Application->CreateForm(&Form1);
-    Click(*Form1->Button3);
-    EXPECT_EQ(Form1->Edit1->Text, "4E454C4400010203A0B1C2D3");
 }
 
 }  // namespace
