@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +181,10 @@ TEST_F(QtWindowTest, OpenAndUpdateTheSampleImage)
     EXPECT_EQ(offered, QStringList{"*.neld (*.neld)"});
     EXPECT_FALSE(Control<QPushButton>("Button1").isEnabled());
 
+    // The dialog takes a name of no file; the load then fails silently.
+    OpenInDialog(QString::fromStdU16String((files.Path() / "missing.neld").u16string()));
+    EXPECT_FALSE(Control<QPushButton>("Button1").isEnabled());
+
     OpenInDialog(WriteSample(image));
     ASSERT_TRUE(Control<QPushButton>("Button1").isEnabled());
 
@@ -222,6 +227,20 @@ TEST_F(QtWindowTest, CloseBoxDuringAnUpdateEndsTheLoopOnlyAfterIt)
     EXPECT_TRUE(vcl::Application->Terminated());
     EXPECT_EQ(Control<QLabel>("Label2").text(), "Успешно");
     EXPECT_EQ(device->ReassembledImage(), test::AsDeviceSeesIt(sample::MakeImage(3)));
+}
+
+TEST_F(QtWindowTest, ExceptionsAreShownInAMessageBox)
+{
+    std::optional<QString> shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        box->accept();
+    });
+    vcl::Application->ShowException(vcl::Exception("Нет ресурса"));
+    EXPECT_EQ(shown, QString("Нет ресурса"));
 }
 
 // This program links the demo world as its native platform, as the demo does,
