@@ -5,16 +5,19 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/hid_exports.h"
+#include "platform/hid_interface_class.h"
+
 namespace sim {
 
-const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+const GUID kHidInterfaceClass = platform::HID_INTERFACE_CLASS;
 
 namespace {
 
 constexpr const char* kHidDll = "HID.DLL";
-// Functions rather than constants: a program's static initialisation may
-// build its HID library over this world before this file's constants would
-// have been initialised.
+// A function rather than a constant, and the exports a table built on first
+// use: a program's static initialisation may build its HID library over this
+// world before this file's constants would have been initialised.
 HMODULE HidModule() { return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x4000)); }
 
 // Entry points are plain function pointers, so they reach their world through
@@ -44,35 +47,7 @@ BOOLEAN PLATFORM_API SimSetFeature(HANDLE device, PVOID report, ULONG length)
 // Resolved by the program but never called; they only need to exist.
 BOOLEAN PLATFORM_API SimUnused(HANDLE, PVOID, ULONG) { return 0; }
 
-struct Export {
-    const char* name;
-    FARPROC entry;
-};
-
-template <typename F>
-FARPROC AsFarProc(F f)
-{
-    return EntryPointCast<FARPROC>(f);
-}
-
-const std::vector<Export>& Exports()
-{
-    static const std::vector<Export> exports = {
-        {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
-        {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
-        {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
-        {"HidD_GetFeature", AsFarProc(&SimGetFeature)},
-        {"HidD_SetFeature", AsFarProc(&SimSetFeature)},
-        {"HidD_GetNumInputBuffers", AsFarProc(&SimUnused)},
-        {"HidD_GetInputReport", AsFarProc(&SimUnused)},
-        {"HidD_GetPreparsedData", AsFarProc(&SimUnused)},
-        {"HidP_GetCaps", AsFarProc(&SimUnused)},
-        {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
-    };
-    return exports;
-}
-
-bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+using platform::AsFarProc;
 
 std::uintptr_t Id(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
@@ -130,14 +105,22 @@ HMODULE HidWorld::LoadLibraryA(LPCSTR fileName)
 FARPROC HidWorld::GetProcAddress(HMODULE module, LPCSTR procName)
 {
     journal.Record(Call::GetProcAddress, procName);
+    static const platform::HidExport exports[] = {
+        {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
+        {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
+        {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
+        {"HidD_GetFeature", AsFarProc(&SimGetFeature)},
+        {"HidD_SetFeature", AsFarProc(&SimSetFeature)},
+        {"HidD_GetNumInputBuffers", AsFarProc(&SimUnused)},
+        {"HidD_GetInputReport", AsFarProc(&SimUnused)},
+        {"HidD_GetPreparsedData", AsFarProc(&SimUnused)},
+        {"HidP_GetCaps", AsFarProc(&SimUnused)},
+        {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
+    };
     if (module != HidModule() || absentNames.count(procName) != 0) return nullptr;
-    for (const Export& e : Exports()) {
-        if (std::strcmp(e.name, procName) == 0) {
-            active = this;
-            return e.entry;
-        }
-    }
-    return nullptr;
+    const FARPROC entry = platform::FindExport(exports, procName);
+    if (entry != nullptr) active = this;
+    return entry;
 }
 
 void HidWorld::GetHidGuid(GUID* guid)
@@ -154,7 +137,7 @@ HDEVINFO HidWorld::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND, DWOR
     if (beforeEnumeration) beforeEnumeration(++enumerations_);
     if (classDevsFails) return INVALID_HANDLE_VALUE;
     std::vector<std::string> snapshot;
-    if (SameGuid(*classGuid, kHidInterfaceClass)) {
+    if (platform::SameGuid(*classGuid, kHidInterfaceClass)) {
         for (const HidInterface& hid : interfaces)
             if (IsPresent(hid)) snapshot.push_back(hid.path);
     }
