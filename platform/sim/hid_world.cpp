@@ -71,6 +71,12 @@ void Clock::Sleep(DWORD milliseconds)
     if (realTime) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// Entry points handed out by a world that is gone must not reach it.
+HidWorld::~HidWorld()
+{
+    if (active == this) active = nullptr;
+}
+
 HidInterface& HidWorld::AddNeld(std::shared_ptr<NeldDevice> device, const std::string& instance)
 {
     HidInterface hid;

@@ -47,6 +47,11 @@ private:
 
 class HidWorld : public platform::Backend {
 public:
+    HidWorld() = default;
+    HidWorld(const HidWorld&) = default;
+    HidWorld& operator=(const HidWorld&) = default;
+    ~HidWorld() override;
+
     std::vector<HidInterface> interfaces;
     bool hidDllMissing = false;
     std::set<std::string> absentNames;  // names HID.DLL does not export
