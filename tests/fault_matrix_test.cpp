@@ -89,8 +89,7 @@ protected:
     void SetUp() override
     {
         UpdateTest::SetUp();
-        sim::MakeDemoWorld(world);
-        world.clock.realTime = false;
+        sim::AddDemoInterfaces(world);
         device = world.interfaces[1].device;
         neld = &world.interfaces[1];
         test::PlaceImage(image);
