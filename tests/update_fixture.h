@@ -2,28 +2,16 @@
 // as a load would leave it.
 #pragma once
 
-#include <cstring>
 #include <vector>
 
 #include "device_view.h"
+#include "process_state.h"
 #include "sample/sample_image.h"
 #include "update/Filedata.h"
 #include "update/update_sequencer.h"
 #include "world_fixture.h"
 
 namespace test {
-
-inline void ResetImageState()
-{
-    std::memset(imageBuffer, 0, sizeof imageBuffer);
-    imageLength = 0;
-}
-
-inline void PlaceImage(const std::vector<std::uint8_t>& image)
-{
-    if (!image.empty()) std::memcpy(imageBuffer, image.data(), image.size());
-    imageLength = static_cast<std::uint32_t>(image.size());
-}
 
 class UpdateTest : public WorldTest {
 protected:
