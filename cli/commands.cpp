@@ -2,12 +2,29 @@
 
 #include "cli/exit_codes.h"
 #include "cli/progress_display.h"
+#include "platform/denied_devices.h"
 #include "protocol/Usb_trans.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"
 #include "update/update_sequencer.h"
 
 namespace cli {
+namespace {
+
+constexpr const char* kUdevRule = "packaging/linux/70-neld-updater.rules";
+
+// A device the user may not open looks like no device at all; say so.
+void ExplainDeniedDevices(const Console& console)
+{
+    const std::vector<std::string> denied = platform::DeniedDeviceNodes();
+    for (const std::string& node : denied)
+        std::fprintf(console.err, "neld: %s could not be opened: permission denied\n", node.c_str());
+    if (!denied.empty())
+        std::fprintf(console.err, "neld: install the udev rule %s (see the README) and plug the device in again\n",
+                     kUdevRule);
+}
+
+}  // namespace
 
 const char* DescribeUpdateResult(unsigned code)
 {
@@ -37,6 +54,7 @@ int ListDevices(const Console& console)
                      identities.at(path).c_str());
     }
     if (!target.empty()) std::fprintf(console.out, "* target device\n");
+    ExplainDeniedDevices(console);
     return EXIT_OK;
 }
 
@@ -45,6 +63,7 @@ int ReadIdentifier(const Console& console)
     const std::uint16_t seq = NextSequenceNumber();
     if (!Transaction(CMD_READ_ID, seq, outPacket, inPacket)) {
         std::fprintf(console.err, "neld: no NELD device answered the read-identifier command\n");
+        ExplainDeniedDevices(console);
         return EXIT_FAILED;
     }
     for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) std::fprintf(console.out, "%02X", inPacket[PACKET_IDENTIFIER + i]);
@@ -91,6 +110,7 @@ int UpdateDevice(const std::u16string& fileName, const std::string& shownName, c
     ProgressDisplay progress(console.err, console.errIsTerminal);
     const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); });
     progress.Finish();
+    if (code != 0) ExplainDeniedDevices(console);
     std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
                  DescribeUpdateResult(code), code);
     return code;

@@ -61,6 +61,8 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
     app.add_option("--device", options.device, "use only the interface with this path (as `neld list` prints it)")
         ->option_text("PATH");
     app.fallthrough();
+    // CLI11 reads "/x" as an option on Windows; here it is always a file name.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1, 1);
     CLI::App* list = app.add_subcommand("list", "list the HID interfaces and mark the NELD target");
     CLI::App* id = app.add_subcommand("id", "read the device identifier (24 hex digits)");

@@ -33,12 +33,12 @@ FARPROC ReportTrace::GetProcAddress(HMODULE module, LPCSTR procName)
     const FARPROC entry = inner_.GetProcAddress(module, procName);
     if (entry == nullptr) return nullptr;
     if (std::strcmp(procName, "HidD_GetFeature") == 0) {
-        innerGet_ = reinterpret_cast<HidD_GetFeature_t>(entry);
-        return reinterpret_cast<FARPROC>(&TracedGetFeature);
+        innerGet_ = EntryPointCast<HidD_GetFeature_t>(entry);
+        return EntryPointCast<FARPROC>(&TracedGetFeature);
     }
     if (std::strcmp(procName, "HidD_SetFeature") == 0) {
-        innerSet_ = reinterpret_cast<HidD_SetFeature_t>(entry);
-        return reinterpret_cast<FARPROC>(&TracedSetFeature);
+        innerSet_ = EntryPointCast<HidD_SetFeature_t>(entry);
+        return EntryPointCast<FARPROC>(&TracedSetFeature);
     }
     return entry;
 }

@@ -128,7 +128,7 @@ private:
     template <typename F>
     void Resolve(F& entry, const char* name)
     {
-        entry = reinterpret_cast<F>(platform::GetProcAddress(hidModule, name));
+        entry = EntryPointCast<F>(platform::GetProcAddress(hidModule, name));
     }
 
     static HANDLE OpenDevice(const std::string& path)

@@ -17,6 +17,10 @@
 #include <windows.h>
 #include <setupapi.h>
 
+// <windows.h> makes LoadImage a macro for the icon and bitmap loader; the
+// program has a LoadImage of its own, the image file loader.
+#undef LoadImage
+
 #define PLATFORM_API WINAPI
 
 #else
@@ -88,6 +92,16 @@ inline constexpr DWORD DETAIL_DATA_SIZE_FIELD = 5;
 static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == INTERFACE_DATA_SIZE_FIELD);
 static_assert(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath) + 1 == DETAIL_DATA_SIZE_FIELD);
 #endif
+
+// Converts between entry-point types. GetProcAddress hands out one generic
+// type (on Windows one that takes no arguments and returns an int), so the
+// way between it and a real signature goes through the plain `void (*)()`
+// that the language keeps for exactly this.
+template <typename To, typename From>
+To EntryPointCast(From entry)
+{
+    return reinterpret_cast<To>(reinterpret_cast<void (*)()>(entry));
+}
 
 // The published signatures of the HID.DLL entry points the program resolves.
 using HidD_GetHidGuid_t = void(PLATFORM_API*)(GUID* hidGuid);

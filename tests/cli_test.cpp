@@ -188,3 +188,25 @@ TEST_F(CliTest, TraceHoldsOneSetAndOneGetLinePerStep)
 }
 
 }  // namespace
+
+#if defined(__linux__)
+#include "platform/linux/open_diagnostics.h"
+
+namespace {
+
+TEST_F(CliTest, RefusedNodesArePointedOutWithTheUdevRule)
+{
+    platform::hidraw::RecordDeniedNode("/dev/hidraw7");
+    EXPECT_EQ(Neld({"id"}), 1);
+    EXPECT_EQ(Neld({"list"}), 0);
+    platform::hidraw::ClearDeniedNodes();
+    const std::string err = console.Err();
+    const std::string line = "neld: /dev/hidraw7 could not be opened: permission denied\n";
+    const auto first = err.find(line);
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_NE(err.find(line, first + 1), std::string::npos) << "both id and list explain it";
+    EXPECT_NE(err.find("70-neld-updater.rules"), std::string::npos);
+}
+
+}  // namespace
+#endif

@@ -194,10 +194,12 @@ TEST_F(HidLibraryTest, FailedStringRequestsAndUnconvertibleCharacters)
 {
     auto& failing = AddListed(L"ignored", L"ignored");
     failing.stringsFail = true;
-    AddListed(L"Caf\u00e9\u4e2d", L"x");
+    // Neither the C library of Linux nor that of Windows has a narrow form
+    // for these two in the "C" locale (Windows' does for U+00E9, as Latin-1).
+    AddListed(L"Caf\u0416\u4e2d", L"x");
     Library().Enumerate();
     EXPECT_EQ(IdentityOf(world.interfaces[0].path), "");
-    EXPECT_EQ(IdentityOf(world.interfaces[1].path), "Caf?? x");  // in the "C" locale
+    EXPECT_EQ(IdentityOf(world.interfaces[1].path), "Caf?? x");
 }
 
 TEST_F(HidLibraryTest, MissingEntryPointsFailAsAnAbsentDeviceWould)
@@ -253,13 +255,29 @@ TEST(NarrowInto, StopsAtTheRoomLeftAndAlwaysTerminates)
 
 TEST(NarrowInto, NeverSplitsAMultibyteCharacter)
 {
+    // UTF-8 where the C library has it; a double-byte ANSI code page, as a
+    // Japanese Windows runs with, where that is what there is.
+    struct Case {
+        const char* locale;
+        std::string character;  // U+4E2D in that locale
+    };
+    const Case cases[] = {{"C.UTF-8", "\xe4\xb8\xad"}, {".932", "\x92\x86"}};
     const std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no UTF-8 locale";
-    char out[8];
-    std::memset(out, 'X', sizeof out);
-    EXPECT_EQ(hid::NarrowInto(out, 5, L"a\u4e2d\u4e2d"), 4u);  // 'a' and one 3-byte character
-    EXPECT_STREQ(out, "a\xe4\xb8\xad");
+    bool tried = false;
+    for (const Case& c : cases) {
+        if (std::setlocale(LC_CTYPE, c.locale) == nullptr) continue;
+        tried = true;
+        // Room for 'a', one character, and all but the last byte of a second.
+        const std::size_t room = 1 + 2 * c.character.size();
+        char out[16];
+        std::memset(out, 'X', sizeof out);
+        EXPECT_EQ(hid::NarrowInto(out, room, L"a\u4e2d\u4e2d"), 1 + c.character.size()) << c.locale;
+        EXPECT_EQ(std::string(out, room), "a" + c.character + std::string(1, '\0') +
+                                              std::string(room - 2 - c.character.size(), 'X'))
+            << c.locale;
+    }
     std::setlocale(LC_CTYPE, previous.c_str());
+    if (!tried) GTEST_SKIP() << "no multibyte locale";
 }
 
 }  // namespace

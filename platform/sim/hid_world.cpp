@@ -5,9 +5,12 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/hid_exports.h"
+#include "platform/hid_interface_class.h"
+
 namespace sim {
 
-const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+const GUID kHidInterfaceClass = platform::HID_INTERFACE_CLASS;
 
 namespace {
 
@@ -41,18 +44,9 @@ BOOLEAN PLATFORM_API SimSetFeature(HANDLE device, PVOID report, ULONG length)
 // Resolved by the program but never called; they only need to exist.
 BOOLEAN PLATFORM_API SimUnused(HANDLE, PVOID, ULONG) { return 0; }
 
-struct Export {
-    const char* name;
-    FARPROC entry;
-};
+using platform::AsFarProc;
 
-template <typename F>
-FARPROC AsFarProc(F f)
-{
-    return reinterpret_cast<FARPROC>(f);
-}
-
-const Export kExports[] = {
+const platform::HidExport kExports[] = {
     {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
     {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
     {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
@@ -64,8 +58,6 @@ const Export kExports[] = {
     {"HidP_GetCaps", AsFarProc(&SimUnused)},
     {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
 };
-
-bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
 std::uintptr_t Id(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
@@ -124,13 +116,9 @@ FARPROC HidWorld::GetProcAddress(HMODULE module, LPCSTR procName)
 {
     journal.Record(Call::GetProcAddress, procName);
     if (module != kHidModule || absentNames.count(procName) != 0) return nullptr;
-    for (const Export& e : kExports) {
-        if (std::strcmp(e.name, procName) == 0) {
-            active = this;
-            return e.entry;
-        }
-    }
-    return nullptr;
+    const FARPROC entry = platform::FindExport(kExports, procName);
+    if (entry != nullptr) active = this;
+    return entry;
 }
 
 void HidWorld::GetHidGuid(GUID* guid)
@@ -147,7 +135,7 @@ HDEVINFO HidWorld::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND, DWOR
     if (beforeEnumeration) beforeEnumeration(++enumerations_);
     if (classDevsFails) return INVALID_HANDLE_VALUE;
     std::vector<std::string> snapshot;
-    if (SameGuid(*classGuid, kHidInterfaceClass)) {
+    if (platform::SameGuid(*classGuid, kHidInterfaceClass)) {
         for (const HidInterface& hid : interfaces)
             if (IsPresent(hid)) snapshot.push_back(hid.path);
     }

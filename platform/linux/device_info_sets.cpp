@@ -1,0 +1,69 @@
+#include "platform/linux/device_info_sets.h"
+
+#include <cstring>
+
+#include "platform/hid_interface_class.h"
+
+namespace platform::hidraw {
+namespace {
+constexpr DWORD SPINT_ACTIVE = 0x00000001;
+// The detail record's fixed part in front of the path: its 32-bit size field.
+constexpr DWORD kDetailHeaderBytes = DETAIL_DATA_SIZE_FIELD - 1;
+}  // namespace
+
+HDEVINFO DeviceInfoSets::Create(std::vector<std::string> paths)
+{
+    auto snapshot = std::make_unique<Snapshot>(std::move(paths));
+    const HDEVINFO set = snapshot.get();
+    sets_.emplace(set, std::move(snapshot));
+    return set;
+}
+
+const DeviceInfoSets::Snapshot* DeviceInfoSets::Find(HDEVINFO set) const
+{
+    const auto it = sets_.find(set);
+    return it != sets_.end() ? it->second.get() : nullptr;
+}
+
+BOOL DeviceInfoSets::EnumInterface(HDEVINFO set, const GUID* classGuid, DWORD memberIndex,
+                                   SP_DEVICE_INTERFACE_DATA* interfaceData) const
+{
+    const Snapshot* snapshot = Find(set);
+    if (snapshot == nullptr || interfaceData == nullptr || interfaceData->cbSize != INTERFACE_DATA_SIZE_FIELD)
+        return FALSE;
+    if (classGuid == nullptr || !SameGuid(*classGuid, HID_INTERFACE_CLASS)) return FALSE;
+    if (memberIndex >= snapshot->size()) return FALSE;
+    interfaceData->InterfaceClassGuid = HID_INTERFACE_CLASS;
+    interfaceData->Flags = SPINT_ACTIVE;
+    // The record has to lead back to its interface, as SetupAPI's own does.
+    interfaceData->Reserved = memberIndex;
+    return TRUE;
+}
+
+const std::string* DeviceInfoSets::PathOf(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA* interfaceData) const
+{
+    const Snapshot* snapshot = Find(set);
+    if (snapshot == nullptr || interfaceData == nullptr || interfaceData->cbSize != INTERFACE_DATA_SIZE_FIELD ||
+        interfaceData->Reserved >= snapshot->size())
+        return nullptr;
+    return &(*snapshot)[interfaceData->Reserved];
+}
+
+BOOL DeviceInfoSets::InterfaceDetail(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA* interfaceData,
+                                     SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD detailSize,
+                                     DWORD* requiredSize) const
+{
+    const std::string* path = PathOf(set, interfaceData);
+    if (path == nullptr) return FALSE;
+    const DWORD needed = static_cast<DWORD>(kDetailHeaderBytes + path->size() + 1);
+    if (requiredSize != nullptr) *requiredSize = needed;
+    if (detail == nullptr || detailSize < needed || detail->cbSize != DETAIL_DATA_SIZE_FIELD) return FALSE;
+    // The path runs past the declared one-character array, into the rest of the caller's buffer.
+    char* const out = reinterpret_cast<char*>(detail) + kDetailHeaderBytes;
+    std::memcpy(out, path->c_str(), path->size() + 1);
+    return TRUE;
+}
+
+BOOL DeviceInfoSets::Destroy(HDEVINFO set) { return sets_.erase(set) == 1 ? TRUE : FALSE; }
+
+}  // namespace platform::hidraw

@@ -1,0 +1,93 @@
+#include "platform/linux/hidraw_backend.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "platform/hid_interface_class.h"
+#include "platform/linux/device_handles.h"
+#include "platform/linux/device_path.h"
+#include "platform/linux/hid_entry_points.h"
+#include "platform/linux/hidapi_calls.h"
+#include "platform/linux/interface_snapshot.h"
+#include "platform/linux/open_diagnostics.h"
+#include "platform/linux/posix_sleep.h"
+#include "platform/linux/sound.h"
+
+namespace platform::hidraw {
+namespace {
+
+constexpr const char* kHidLibraryName = "HID.DLL";
+
+// Stands for HID.DLL; it is never dereferenced, only compared.
+const char kHidModuleTag = 0;
+HMODULE HidModule() { return const_cast<char*>(&kHidModuleTag); }
+
+}  // namespace
+
+HidrawBackend::HidrawBackend(std::string nodeDirectory) : nodeDirectory_(std::move(nodeDirectory)) {}
+
+// DLL names are not case-sensitive on Windows, so neither are they here.
+HMODULE HidrawBackend::LoadLibraryA(LPCSTR fileName)
+{
+    return fileName != nullptr && strcasecmp(fileName, kHidLibraryName) == 0 ? HidModule() : nullptr;
+}
+
+FARPROC HidrawBackend::GetProcAddress(HMODULE module, LPCSTR procName)
+{
+    return module == HidModule() ? HidEntryPoint(procName) : nullptr;
+}
+
+HDEVINFO HidrawBackend::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND, DWORD flags)
+{
+    ClearDeniedNodes();
+    const bool hidInterfaces = classGuid != nullptr && SameGuid(*classGuid, HID_INTERFACE_CLASS) &&
+                               (flags & DIGCF_DEVICEINTERFACE) != 0;
+    if (!hidInterfaces) return sets_.Create({});
+    if (!HidInit()) return INVALID_HANDLE_VALUE;
+    return sets_.Create(InterfacePaths(HidEnumerate(), nodeDirectory_));
+}
+
+BOOL HidrawBackend::SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID* classGuid,
+                                                DWORD memberIndex, SP_DEVICE_INTERFACE_DATA* interfaceData)
+{
+    return sets_.EnumInterface(set, classGuid, memberIndex, interfaceData);
+}
+
+BOOL HidrawBackend::SetupDiGetDeviceInterfaceDetailA(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* interfaceData,
+                                                     SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD detailSize,
+                                                     DWORD* requiredSize, SP_DEVINFO_DATA*)
+{
+    return sets_.InterfaceDetail(set, interfaceData, detail, detailSize, requiredSize);
+}
+
+BOOL HidrawBackend::SetupDiDestroyDeviceInfoList(HDEVINFO set) { return sets_.Destroy(set); }
+
+HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWORD, DWORD, HANDLE)
+{
+    if (fileName == nullptr) return INVALID_HANDLE_VALUE;
+    const std::optional<std::string> node = NodeOfDevicePath(fileName);
+    if (!node) return INVALID_HANDLE_VALUE;
+    return OpenDeviceNode(nodeDirectory_ + "/" + *node, shareMode);
+}
+
+BOOL HidrawBackend::CloseHandle(HANDLE handle) { return CloseDeviceHandle(handle); }
+
+void HidrawBackend::Sleep(DWORD milliseconds) { SleepMilliseconds(milliseconds); }
+
+// Without a sound server the tone is silent; that is no failure of the caller's.
+BOOL HidrawBackend::Beep(DWORD frequency, DWORD duration)
+{
+    PlayTone(frequency, duration);
+    return TRUE;
+}
+
+BOOL HidrawBackend::MessageBeep(UINT)
+{
+    PlayAlert(stderr);
+    return TRUE;
+}
+
+}  // namespace platform::hidraw

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/win_types.h"
+
+namespace platform::hidraw {
+
+// Sleeps the whole time even when signals interrupt it.
+void SleepMilliseconds(DWORD milliseconds);
+
+}  // namespace platform::hidraw

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+#include "hidraw_fixture.h"
+
+namespace {
+
+constexpr std::size_t kReportSize = 42;
+using Bytes = fake_hidapi::Bytes;
+
+class HidEntryPointsTest : public test::HidrawTest {
+protected:
+    template <typename F>
+    F Entry(const char* name)
+    {
+        return EntryPointCast<F>(backend.GetProcAddress(backend.LoadLibraryA("HID.DLL"), name));
+    }
+
+    // Opens device 0 for the length of one call, as the core does.
+    template <typename Call>
+    BOOLEAN WithDevice(Call call)
+    {
+        const HANDLE handle = Open(PathOf(0));
+        EXPECT_NE(handle, INVALID_HANDLE_VALUE);
+        const BOOLEAN result = call(handle);
+        backend.CloseHandle(handle);
+        return result;
+    }
+
+    static Bytes Report(unsigned char first)
+    {
+        Bytes report(kReportSize);
+        for (std::size_t i = 0; i < kReportSize; ++i) report[i] = static_cast<unsigned char>(first + i);
+        report[0] = 0;
+        return report;
+    }
+};
+
+TEST_F(HidEntryPointsTest, StringsFillTheBufferWithinItsByteLengthAndAreTerminated)
+{
+    const auto manufacturer = Entry<HidD_GetString_t>("HidD_GetManufacturerString");
+    const auto product = Entry<HidD_GetString_t>("HidD_GetProductString");
+    AddNode(0x0912, 0xA077, L"Zembrolov_I.T.", L"<NELD> ");
+    struct Case {
+        HidD_GetString_t request;
+        ULONG bytes;
+        bool ok;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {manufacturer, 500, true, L"Zembrolov_I.T."},
+        {product, 500, true, L"<NELD> "},
+        {manufacturer, 6 * sizeof(wchar_t), true, L"Zembr"},
+        {manufacturer, 6 * sizeof(wchar_t) + 3, true, L"Zembr"},  // a part of a character is no room
+        {manufacturer, sizeof(wchar_t), true, L""},
+        {manufacturer, sizeof(wchar_t) - 1, false, L""},
+    };
+    constexpr wchar_t kGuard = L'#';
+    for (const Case& c : cases) {
+        wchar_t buffer[130];
+        std::wmemset(buffer, kGuard, 130);
+        const BOOLEAN ok = WithDevice([&](HANDLE h) { return c.request(h, buffer, c.bytes); });
+        EXPECT_EQ(ok != 0, c.ok) << c.bytes;
+        const std::size_t chars = c.bytes / sizeof(wchar_t);
+        if (c.ok) {
+            EXPECT_EQ(std::wstring(buffer), c.text) << c.bytes;
+        }
+        for (std::size_t i = std::max(chars, c.text.size() + 1); i < 130; ++i) ASSERT_EQ(buffer[i], kGuard) << i;
+    }
+    EXPECT_EQ(fake_hidapi::World().devices[0].stringMaxChars, (std::vector<std::size_t>{125, 125, 6, 6, 1}));
+}
+
+TEST_F(HidEntryPointsTest, AFailedStringRequestFailsAndLeavesEmptyText)
+{
+    AddNeldNode().stringsFail = true;
+    wchar_t buffer[125];
+    std::wmemset(buffer, L'#', 125);
+    const auto request = Entry<HidD_GetString_t>("HidD_GetManufacturerString");
+    EXPECT_FALSE(WithDevice([&](HANDLE h) { return request(h, buffer, sizeof buffer); }));
+    EXPECT_EQ(buffer[0], L'\0');
+}
+
+TEST_F(HidEntryPointsTest, FeatureReportsMoveTheWhole42BytesWithReportIdZeroFirst)
+{
+    fake_hidapi::Device& device = AddNeldNode();
+    device.served = Report(0x40);
+    const auto get = Entry<HidD_GetFeature_t>("HidD_GetFeature");
+    const auto set = Entry<HidD_SetFeature_t>("HidD_SetFeature");
+
+    Bytes sent = Report(0x10);
+    EXPECT_TRUE(WithDevice([&](HANDLE h) { return set(h, sent.data(), kReportSize); }));
+    EXPECT_EQ(device.sent, std::vector<Bytes>{Report(0x10)});
+
+    Bytes received(kReportSize, 0);
+    EXPECT_TRUE(WithDevice([&](HANDLE h) { return get(h, received.data(), kReportSize); }));
+    EXPECT_EQ(device.getRequests, std::vector<Bytes>{Bytes(kReportSize, 0)});
+    EXPECT_EQ(received, Report(0x40));
+}
+
+TEST_F(HidEntryPointsTest, AReportThatMovedOnlyInPartFails)
+{
+    fake_hidapi::Device& device = AddNeldNode();
+    const auto get = Entry<HidD_GetFeature_t>("HidD_GetFeature");
+    const auto set = Entry<HidD_SetFeature_t>("HidD_SetFeature");
+    Bytes report(kReportSize, 0);
+    for (const int moved : {-1, 0, 1, 41, 43}) {
+        device.featureBytesMoved = moved;
+        EXPECT_FALSE(WithDevice([&](HANDLE h) { return get(h, report.data(), kReportSize); })) << moved;
+        EXPECT_FALSE(WithDevice([&](HANDLE h) { return set(h, report.data(), kReportSize); })) << moved;
+    }
+    device.featureBytesMoved = 42;
+    EXPECT_TRUE(WithDevice([&](HANDLE h) { return get(h, report.data(), kReportSize); }));
+}
+
+TEST_F(HidEntryPointsTest, NothingButAnOpenHandleReachesHidApi)
+{
+    AddNeldNode();
+    const HANDLE closed = Open(PathOf(0));
+    backend.CloseHandle(closed);
+    Bytes report(kReportSize, 0);
+    wchar_t text[125];
+    for (const HANDLE h : {closed, INVALID_HANDLE_VALUE, HANDLE{nullptr}}) {
+        EXPECT_FALSE(Entry<HidD_GetFeature_t>("HidD_GetFeature")(h, report.data(), kReportSize));
+        EXPECT_FALSE(Entry<HidD_SetFeature_t>("HidD_SetFeature")(h, report.data(), kReportSize));
+        EXPECT_FALSE(Entry<HidD_GetString_t>("HidD_GetManufacturerString")(h, text, sizeof text));
+        EXPECT_FALSE(Entry<HidD_GetString_t>("HidD_GetProductString")(h, text, sizeof text));
+    }
+    const fake_hidapi::Device& device = fake_hidapi::World().devices[0];
+    EXPECT_TRUE(device.sent.empty() && device.getRequests.empty() && device.stringMaxChars.empty());
+}
+
+TEST_F(HidEntryPointsTest, TheNeverCalledEntryPointsFailHarmlessly)
+{
+    AddNeldNode();
+    PVOID preparsed = &preparsed;
+    ULONG buffers = 7;
+    Bytes report(kReportSize, 0);
+    EXPECT_FALSE(WithDevice([&](HANDLE h) {
+        return Entry<HidD_GetPreparsedData_t>("HidD_GetPreparsedData")(h, &preparsed) ||
+               Entry<HidD_GetNumInputBuffers_t>("HidD_GetNumInputBuffers")(h, &buffers) ||
+               Entry<HidD_GetInputReport_t>("HidD_GetInputReport")(h, report.data(), kReportSize);
+    }));
+    EXPECT_EQ(preparsed, nullptr);
+    EXPECT_FALSE(Entry<HidD_FreePreparsedData_t>("HidD_FreePreparsedData")(nullptr));
+    EXPECT_LT(Entry<HidP_GetCaps_t>("HidP_GetCaps")(nullptr, nullptr), 0);
+}
+
+}  // namespace
