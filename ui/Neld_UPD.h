@@ -1,0 +1,32 @@
+// The main window: read the device identifier, open an update image, send it.
+#pragma once
+
+#include "protocol/target_device.h"
+#include "vcl/vcl.h"
+
+class TForm1 : public vcl::TForm {
+public:  // published: the form description sets the fields and binds the handlers by name
+    vcl::TButton* Button1 = nullptr;
+    vcl::TButton* Button2 = nullptr;
+    vcl::TButton* Button3 = nullptr;
+    vcl::TLabel* Label2 = nullptr;
+    vcl::TProgressBar* ProgressBar1 = nullptr;
+    vcl::TOpenDialog* OpenDialog1 = nullptr;
+    vcl::TEdit* Edit1 = nullptr;
+
+    void Button1Click(vcl::TObject* Sender);
+    void Button3Click(vcl::TObject* Sender);
+    void Button2Click(vcl::TObject* Sender);
+
+    using vcl::TForm::TForm;
+};
+
+namespace vcl {
+template <>
+const FormClass<TForm1>& ClassOf<TForm1>();
+}
+
+extern TForm1* Form1;
+
+// The program's one HID library, built during static initialisation.
+extern NeldHidLibrary hidLibrary;

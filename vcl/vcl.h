@@ -1,0 +1,10 @@
+// Everything window code is written against.
+#pragma once
+
+#include "vcl/application.h"
+#include "vcl/controls.h"
+#include "vcl/dialogs.h"
+#include "vcl/form_class.h"
+#include "vcl/forms.h"
+#include "vcl/screen.h"
+#include "vcl/sysutils.h"
