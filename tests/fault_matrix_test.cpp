@@ -6,11 +6,15 @@
 // does not (the other interfaces make the bound larger than the list).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/sim/demo_world.h"
-#include "update_fixture.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -84,25 +88,24 @@ std::uint16_t SequenceOfReportHex(const std::string& hex)
                                       (std::stoul(hex.substr(9, 2), nullptr, 16) << 8));
 }
 
-class FaultMatrix : public test::UpdateTest, public ::testing::WithParamInterface<Case> {
-protected:
-    void SetUp() override
+// The demo's interfaces with a case's fault set up so that it strikes the
+// case's step where the case says, and taken away again.
+class FaultScene {
+public:
+    explicit FaultScene(sim::HidWorld& world) : world_(world)
     {
-        UpdateTest::SetUp();
-        sim::AddDemoInterfaces(world);
-        device = world.interfaces[1].device;
-        neld = &world.interfaces[1];
-        test::PlaceImage(image);
+        sim::AddDemoInterfaces(world_);
+        device = world_.interfaces[1].device;
+        neld_ = &world_.interfaces[1];
     }
 
-    // Sets the fault up so that it strikes the case's step where the case says.
     void Arrange(const Case& c)
     {
         const unsigned before = c.step - 1;  // healthy steps before the failing one
         // Two lookups per healthy step, one enumeration each.
         const unsigned strikeEnumeration = 2 * before + (c.at == At::Send ? 1 : 2);
         const auto strike = [this, strikeEnumeration](std::function<void()> apply) {
-            world.beforeEnumeration = [strikeEnumeration, apply](unsigned enumeration) {
+            world_.beforeEnumeration = [strikeEnumeration, apply](unsigned enumeration) {
                 if (enumeration == strikeEnumeration) apply();
             };
         };
@@ -125,46 +128,66 @@ protected:
             device->faults.failWrite = c.step;
             break;
         case Fault::HeldByOther:
-            strike([this] { neld->heldByOther = true; });
+            strike([this] { neld_->heldByOther = true; });
             break;
         case Fault::StringsFail:
-            strike([this] { neld->stringsFail = true; });
+            strike([this] { neld_->stringsFail = true; });
             break;
         case Fault::HidDllMissing:
-            world.hidDllMissing = true;
+            world_.hidDllMissing = true;
             break;
         }
         sequenceCounter = c.counterAtStart;
     }
 
-    // Everything back to health, and a library built again where the fault
-    // was in its construction, as the next start of the program would.
-    void Heal(const Case& c)
+    void Heal()
     {
-        world.beforeEnumeration = nullptr;
+        world_.beforeEnumeration = nullptr;
+        world_.hidDllMissing = false;
         device->faults = {};
         device->Plug();
-        neld->heldByOther = false;
-        neld->stringsFail = false;
-        if (c.fault == Fault::HidDllMissing) {
-            world.hidDllMissing = false;
-            library_.reset();
-        }
+        neld_->heldByOther = false;
+        neld_->stringsFail = false;
+    }
+
+    // A fault in the library's construction needs a library built after it,
+    // and after it is gone one built again, as the next start of the program would.
+    static bool NeedsNewLibrary(const Case& c) { return c.fault == Fault::HidDllMissing; }
+
+    std::shared_ptr<sim::NeldDevice> device;
+
+private:
+    sim::HidWorld& world_;
+    sim::HidInterface* neld_ = nullptr;
+};
+
+class FaultMatrix : public test::UpdateTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        UpdateTest::SetUp();
+        test::PlaceImage(image);
+    }
+
+    void Heal(const Case& c)
+    {
+        scene.Heal();
+        if (FaultScene::NeedsNewLibrary(c)) library_.reset();
         Library();
         world.journal.Clear();
         progress.clear();
         pumps = 0;
     }
 
+    FaultScene scene{world};
+    const std::shared_ptr<sim::NeldDevice>& device = scene.device;
     const std::vector<std::uint8_t> image = sample::MakeImage(kRecords);
-    std::shared_ptr<sim::NeldDevice> device;
-    sim::HidInterface* neld = nullptr;
 };
 
 TEST_P(FaultMatrix, StopsAtTheFaultAndTheNextRunDeliversTheWholeImage)
 {
     const Case& c = GetParam();
-    Arrange(c);
+    scene.Arrange(c);
     Library();
     world.journal.Clear();
     ASSERT_EQ(Run(), c.code);
@@ -256,5 +279,78 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The window through its handlers, for a few of the faults: the update
+// button's handler ends with the window idle, the plain beep and the code;
+// after the fault is gone, a new open and update succeed.
+class WindowFaultMatrix : public test::WindowTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        toolkit.onProcessMessages = [this] { ++pumps; };
+    }
+
+    void OpenAndUpdate()
+    {
+        Open(WriteImage("image.neld", image));
+        ASSERT_TRUE(Form1->Button1->Enabled.Get());
+        world.journal.Clear();
+        pumps = 0;
+        vcl::headless::Click(*Form1->Button1);
+    }
+
+    void ExpectIdleWith(const std::string& status, Call sound)
+    {
+        EXPECT_EQ(Form1->Label2->Caption, status);
+        EXPECT_FALSE(Form1->Button1->Enabled.Get());
+        EXPECT_TRUE(Form1->Button2->Enabled.Get());
+        EXPECT_TRUE(Form1->Button3->Enabled.Get());
+        EXPECT_EQ(vcl::Screen->Cursor, vcl::crDefault);
+        EXPECT_EQ(Count(Call::Beep), sound == Call::Beep ? 1u : 0u);
+        EXPECT_EQ(Count(Call::MessageBeep), sound == Call::MessageBeep ? 1u : 0u);
+    }
+
+    FaultScene scene{world};
+    const std::vector<std::uint8_t> image = sample::MakeImage(kRecords);
+    unsigned pumps = 0;
+};
+
+TEST_P(WindowFaultMatrix, EndsIdleWithTheCodeAndTheNextUpdateSucceeds)
+{
+    const Case& c = GetParam();
+    scene.Arrange(c);
+    if (FaultScene::NeedsNewLibrary(c)) library_.reset();
+    Library();
+    OpenAndUpdate();
+    char status[32];
+    std::snprintf(status, sizeof status, "Ошибка 0x%02X", c.code);
+    ExpectIdleWith(status, Call::MessageBeep);
+    EXPECT_EQ(pumps, c.step);
+
+    scene.Heal();
+    if (FaultScene::NeedsNewLibrary(c)) library_.reset();
+    Library();
+    OpenAndUpdate();
+    ExpectIdleWith("Успешно", Call::Beep);
+    EXPECT_EQ(pumps, kSteps);
+    EXPECT_EQ(scene.device->ReassembledImage(), test::AsDeviceSeesIt(image));
+}
+
+std::vector<Case> CasesNamed(std::initializer_list<std::string> names)
+{
+    std::vector<Case> cases;
+    for (const Case& c : kCases)
+        if (std::find(names.begin(), names.end(), c.name) != names.end()) cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WindowFaultMatrix,
+    ::testing::ValuesIn(CasesNamed({"VanishesBeforeStart", "VanishesMidMiddleGroupAcrossTheWrap", "StaleEchoFromHeader",
+                                    "ReadFailsForFinalGroupEnd", "FirstGroupsLastBlockRefused",
+                                    "HeldByOtherWhileFinalGroupEndIsPolled", "StringsFailBeforeMiddleGroupEnd",
+                                    "HidDllMissing"})),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
