@@ -66,7 +66,7 @@ std::string Hex(const std::uint8_t* bytes, std::size_t length)
 
 void Clock::Sleep(DWORD milliseconds)
 {
-    sleeps_.push_back(milliseconds);
+    if (recording) sleeps_.push_back(milliseconds);
     nowMs_ += milliseconds;
     if (realTime) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

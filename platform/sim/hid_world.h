@@ -36,6 +36,7 @@ struct HidInterface {
 class Clock {
 public:
     bool realTime = false;
+    bool recording = true;  // keeps every sleep for Sleeps()
     void Sleep(DWORD milliseconds);
     std::uint64_t NowMs() const { return nowMs_; }
     const std::vector<DWORD>& Sleeps() const { return sleeps_; }
