@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// Whether updates ask for it at all; on unless the `neld` benchmark turns it
+// Whether a scope asks for it at all; on unless the `neld` benchmark turns it
 // off to measure what the default tick costs.
 bool PreciseSleepsWanted();
 void SetPreciseSleepsWanted(bool wanted);

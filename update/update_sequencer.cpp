@@ -1,7 +1,5 @@
 #include "update/update_sequencer.h"
 
-#include <optional>
-
 #include "platform/backend.h"
 #include "platform/timer_resolution.h"
 #include "protocol/Usb_trans.h"
@@ -76,8 +74,7 @@ std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& sho
     // image, and past the buffer for a load that filled it.
     if (!ShapeOf(imageLength).WellFormed()) return ERR_IMAGE;
 
-    std::optional<platform::PreciseSleepScope> preciseSleeps;
-    if (platform::PreciseSleepsWanted()) preciseSleeps.emplace();
+    const platform::PreciseSleepScope preciseSleeps;
     Run run;
     while (run.state != ST_DONE && run.state != ST_FAILED) {
         pumpMessages();
