@@ -1,13 +1,17 @@
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/neld_app.h"
 #include "platform/terminal.h"
+#include "platform/timer_resolution.h"
 
 int main(int argc, char** argv)
 {
     // Device strings are converted in the user's locale.
     std::setlocale(LC_CTYPE, "");
+    // Only bench/run sets this, to time updates at the system's default sleep tick.
+    if (std::getenv("NELD_BENCH_DEFAULT_TIMER_RESOLUTION") != nullptr) platform::SetPreciseSleepsWanted(false);
     const cli::Console console{stdout, stderr, platform::IsTerminal(stderr)};
     return cli::RunNeld(argc, argv, console);
 }

@@ -4,6 +4,11 @@
 
 namespace platform {
 
+// Whether a scope asks for it at all; on unless the `neld` benchmark turns it
+// off to measure what the default tick costs.
+bool PreciseSleepsWanted();
+void SetPreciseSleepsWanted(bool wanted);
+
 class PreciseSleepScope {
 public:
     PreciseSleepScope();
@@ -12,7 +17,7 @@ public:
     PreciseSleepScope& operator=(const PreciseSleepScope&) = delete;
 
 private:
-    bool raised_ = false;
+    [[maybe_unused]] bool raised_ = false;  // used where the resolution can be raised
 };
 
 }  // namespace platform

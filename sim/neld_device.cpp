@@ -55,6 +55,7 @@ bool NeldDevice::GetFeature(std::uint8_t* report, std::size_t length)
     if (!present_ || length < kReportSize) return false;
     ++reads_;
     if (faults.failRead != 0 && reads_ == faults.failRead) return false;
+    if (!faults.scriptedReplies.empty()) return ServeScripted(report);
     if (havePending_ && !faults.neverEcho) {
         if (readsUntilEcho_ > 0) {
             --readsUntilEcho_;
@@ -69,10 +70,27 @@ bool NeldDevice::GetFeature(std::uint8_t* report, std::size_t length)
     return true;
 }
 
+bool NeldDevice::ServeScripted(std::uint8_t* report)
+{
+    const std::vector<ScriptedReply>& script = faults.scriptedReplies;
+    const ScriptedReply& reply = script[std::min(scriptedServed_, script.size() - 1)];
+    ++scriptedServed_;
+    if (reply.kind == ScriptedReply::Kind::Fail) return false;
+    report[0] = 0;
+    std::copy(reply.packet.begin(), reply.packet.end(), report + 1);
+    if (reply.kind == ScriptedReply::Kind::EchoLatest) {
+        report[kPacket + 1] = static_cast<std::uint8_t>(latestSequence_ & 0xFF);
+        report[kPacket + 2] = static_cast<std::uint8_t>(latestSequence_ >> 8);
+    }
+    CountReport();
+    return true;
+}
+
 void NeldDevice::Handle(const Report& r)
 {
     const std::uint16_t seq = static_cast<std::uint16_t>(r[kPacket + 1] | (r[kPacket + 2] << 8));
     const std::uint16_t cmd = static_cast<std::uint16_t>(r[kPacket + 3] | (r[kPacket + 4] << 8));
+    latestSequence_ = seq;
 
     switch (cmd) {
     case kStart:
@@ -103,7 +121,7 @@ void NeldDevice::Handle(const Report& r)
         break;
     }
 
-    std::array<std::uint8_t, 41> reply = served_;
+    ReplyPacket reply = served_;
     const std::uint16_t echo = faults.echoWrongNumber ? static_cast<std::uint16_t>(seq ^ 0x8000) : seq;
     reply[1] = static_cast<std::uint8_t>(echo & 0xFF);
     reply[2] = static_cast<std::uint8_t>(echo >> 8);

@@ -12,6 +12,19 @@
 namespace sim {
 
 using Identifier = std::array<std::uint8_t, 12>;
+using ReplyPacket = std::array<std::uint8_t, 41>;
+
+// A reply chosen from outside the firmware model, for probing the host with
+// whatever a broken or hostile device might answer.
+struct ScriptedReply {
+    enum class Kind : std::uint8_t {
+        AsGiven,     // the packet exactly as given
+        EchoLatest,  // the packet with the latest command's number in bytes 1-2
+        Fail,        // the read fails
+    };
+    Kind kind = Kind::AsGiven;
+    ReplyPacket packet{};
+};
 
 // Faults are plain settings; 0 means "never" for the counted ones.
 struct DeviceFaults {
@@ -21,6 +34,8 @@ struct DeviceFaults {
     unsigned failRead = 0;           // the n-th read (counted from the device's start) fails
     unsigned failWrite = 0;          // the n-th write is refused
     unsigned vanishAfterReports = 0; // unplugged once this many reports were exchanged
+    // Served in turn instead of the firmware's replies, the last one for ever.
+    std::vector<ScriptedReply> scriptedReplies;
 };
 
 struct ReceivedRecord {
@@ -41,6 +56,7 @@ public:
 
     bool Present() const { return present_; }
     void Unplug() { present_ = false; }
+    void Plug() { present_ = true; }
 
     // Feature reports as the HID layer hands them over; false is a failed request.
     bool SetFeature(const std::uint8_t* report, std::size_t length);
@@ -60,13 +76,16 @@ public:
 private:
     void Handle(const Report& report);
     void CountReport();
+    bool ServeScripted(std::uint8_t* report);
 
     Identifier identifier_;
     bool present_ = true;
-    std::array<std::uint8_t, 41> served_{};
-    std::array<std::uint8_t, 41> pending_{};
+    ReplyPacket served_{};
+    ReplyPacket pending_{};
     unsigned readsUntilEcho_ = 0;
     bool havePending_ = false;
+    std::uint16_t latestSequence_ = 0;
+    std::size_t scriptedServed_ = 0;
 
     std::vector<Report> setReports_;
     unsigned reads_ = 0;

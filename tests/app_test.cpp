@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "app/Pr_NELD_UPD.h"
+#include "platform/sim/hid_world.h"
 #include "window_fixture.h"
 
 namespace {
@@ -81,6 +83,18 @@ TEST_F(EntryTest, CloseDuringAnUpdateTakesEffectAfterIt)
               (Lines{"Beep 1500 200", "ui Label2.Caption=Успешно", "ui Button2.Enabled=true",
                      "ui Button3.Enabled=true", "ui Screen.Cursor=0", "ui Application.Run ends"}));
     EXPECT_EQ(Form1->Edit1->Text, "ID CPU");
+}
+
+// In this test program the native platform is the demo world, as in the demo:
+// the window's own library must have been built over it during static
+// initialisation, before any simulated world of a test is installed. (Its
+// entry points reach the world that handed out entry points last, so the
+// whole read over it is checked where each test has a process of its own:
+// the Qt window tests.)
+TEST(StaticStart, TheWindowsLibraryWasReadyBeforeTheEntryFunction)
+{
+    EXPECT_TRUE(hidLibrary.HidLoaded());
+    EXPECT_EQ(std::memcmp(&hidLibrary.HidGuid(), &sim::kHidInterfaceClass, sizeof(GUID)), 0);
 }
 
 }  // namespace

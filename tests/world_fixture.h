@@ -9,17 +9,10 @@
 #include <vector>
 
 #include "platform/sim/hid_world.h"
+#include "process_state.h"
 #include "protocol/Usb_trans.h"
 
 namespace test {
-
-inline void ResetProtocolState()
-{
-    outPacket = {};
-    inPacket = {};
-    sequenceCounter = 1;
-    RestrictTargetTo({});
-}
 
 class WorldTest : public ::testing::Test {
 protected:

@@ -63,4 +63,12 @@ void TApplication::Adopt(std::unique_ptr<TForm> form)
     forms_.push_back(std::move(form));
 }
 
+int RunProgram(int (*entry)())
+{
+    const int code = entry();
+    Application->DestroyForms();
+    NativeToolkit().Shutdown();
+    return code;
+}
+
 }  // namespace vcl

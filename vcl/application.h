@@ -57,6 +57,12 @@ private:
 
 extern TApplication* const Application;
 
+// Runs a program's entry function and then ends the application as program
+// end does: the forms go, then the toolkit's own objects. This happens before
+// the entry's caller returns because a toolkit such as Qt cannot be taken down
+// by static finalisation.
+int RunProgram(int (*entry)());
+
 template <class Form>
 void TApplication::CreateForm(Form** reference)
 {

@@ -31,12 +31,8 @@ struct Anchors {
 // The system colours a description can name.
 enum class SystemColor { BtnFace, WindowText };
 
-// <wingdi.h> defines this name as a macro of the same value; the constant is
-// declared past it, and wherever both are seen the macro gives the same 1.
-#pragma push_macro("DEFAULT_CHARSET")
-#undef DEFAULT_CHARSET
-inline constexpr int DEFAULT_CHARSET = 1;
-#pragma pop_macro("DEFAULT_CHARSET")
+// Named apart from the Windows macro of the same meaning.
+inline constexpr int CHARSET_DEFAULT = 1;
 
 struct FontStyle {
     bool bold = false;
@@ -46,7 +42,7 @@ struct FontStyle {
 };
 
 struct FontDescription {
-    int charset = DEFAULT_CHARSET;
+    int charset = CHARSET_DEFAULT;
     SystemColor color = SystemColor::WindowText;
     int height = -11;  // negative: the character height in pixels, as Windows fonts are given
     const char* name = "Tahoma";

@@ -44,6 +44,8 @@ public:
 
     virtual void Initialize() = 0;
     virtual void SetMainFormOnTaskBar(bool onTaskBar) = 0;
+    // Program end, after the last form has gone.
+    virtual void Shutdown() {}
 
     // Builds the native window of `form` and of each control in `description`,
     // and attaches the controls' peers to the form's components of those names.

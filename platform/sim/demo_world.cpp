@@ -2,14 +2,21 @@
 
 namespace sim {
 
-void MakeDemoWorld(HidWorld& world)
+void AddDemoInterfaces(HidWorld& world)
 {
-    world.clock.realTime = true;
     world.AddOther("\\\\?\\hid#vid_046d&pid_c077#7&2f9c1e6&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
                    L"Logitech", L"USB Optical Mouse");
     world.AddNeld(std::make_shared<NeldDevice>(kDemoIdentifier));
     world.AddOther("\\\\?\\hid#vid_413c&pid_2107#7&3a1b2c9&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
                    L"Dell", L"Dell USB Entry Keyboard");
+}
+
+void MakeDemoWorld(HidWorld& world)
+{
+    AddDemoInterfaces(world);
+    world.clock.realTime = true;
+    world.clock.recording = false;
+    world.journal.recording = false;
 }
 
 }  // namespace sim

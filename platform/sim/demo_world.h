@@ -9,8 +9,12 @@ namespace sim {
 inline constexpr Identifier kDemoIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x00, 0x01, 0x02, 0x03,
                                                0xA0, 0xB1, 0xC2, 0xD3};
 
-// One NELD device that echoes every command on its first read, and two HID
-// interfaces that are not NELD devices. Sleeps are real.
+// One NELD device that echoes every command on its first read, between two
+// HID interfaces that are not NELD devices.
+void AddDemoInterfaces(HidWorld& world);
+
+// The demo interfaces for a program: sleeps are real, and nothing is kept of
+// the calls, so the world stays the same size however long the program runs.
 void MakeDemoWorld(HidWorld& world);
 
 }  // namespace sim

@@ -15,7 +15,10 @@ const GUID kHidInterfaceClass = platform::HID_INTERFACE_CLASS;
 namespace {
 
 constexpr const char* kHidDll = "HID.DLL";
-HMODULE const kHidModule = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x4000));
+// A function rather than a constant, and the exports a table built on first
+// use: a program's static initialisation may build its HID library over this
+// world before this file's constants would have been initialised.
+HMODULE HidModule() { return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x4000)); }
 
 // Entry points are plain function pointers, so they reach their world through
 // this: the world that handed them out.
@@ -46,19 +49,6 @@ BOOLEAN PLATFORM_API SimUnused(HANDLE, PVOID, ULONG) { return 0; }
 
 using platform::AsFarProc;
 
-const platform::HidExport kExports[] = {
-    {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
-    {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
-    {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
-    {"HidD_GetFeature", AsFarProc(&SimGetFeature)},
-    {"HidD_SetFeature", AsFarProc(&SimSetFeature)},
-    {"HidD_GetNumInputBuffers", AsFarProc(&SimUnused)},
-    {"HidD_GetInputReport", AsFarProc(&SimUnused)},
-    {"HidD_GetPreparsedData", AsFarProc(&SimUnused)},
-    {"HidP_GetCaps", AsFarProc(&SimUnused)},
-    {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
-};
-
 std::uintptr_t Id(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
 }  // namespace
@@ -76,9 +66,15 @@ std::string Hex(const std::uint8_t* bytes, std::size_t length)
 
 void Clock::Sleep(DWORD milliseconds)
 {
-    sleeps_.push_back(milliseconds);
+    if (recording) sleeps_.push_back(milliseconds);
     nowMs_ += milliseconds;
     if (realTime) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Entry points handed out by a world that is gone must not reach it.
+HidWorld::~HidWorld()
+{
+    if (active == this) active = nullptr;
 }
 
 HidInterface& HidWorld::AddNeld(std::shared_ptr<NeldDevice> device, const std::string& instance)
@@ -109,14 +105,26 @@ HMODULE HidWorld::LoadLibraryA(LPCSTR fileName)
 {
     const bool ok = !hidDllMissing && std::strcmp(fileName, kHidDll) == 0;
     journal.Record(Call::LoadLibrary, fileName, ok);
-    return ok ? kHidModule : nullptr;
+    return ok ? HidModule() : nullptr;
 }
 
 FARPROC HidWorld::GetProcAddress(HMODULE module, LPCSTR procName)
 {
     journal.Record(Call::GetProcAddress, procName);
-    if (module != kHidModule || absentNames.count(procName) != 0) return nullptr;
-    const FARPROC entry = platform::FindExport(kExports, procName);
+    static const platform::HidExport exports[] = {
+        {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
+        {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
+        {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
+        {"HidD_GetFeature", AsFarProc(&SimGetFeature)},
+        {"HidD_SetFeature", AsFarProc(&SimSetFeature)},
+        {"HidD_GetNumInputBuffers", AsFarProc(&SimUnused)},
+        {"HidD_GetInputReport", AsFarProc(&SimUnused)},
+        {"HidD_GetPreparsedData", AsFarProc(&SimUnused)},
+        {"HidP_GetCaps", AsFarProc(&SimUnused)},
+        {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
+    };
+    if (module != HidModule() || absentNames.count(procName) != 0) return nullptr;
+    const FARPROC entry = platform::FindExport(exports, procName);
     if (entry != nullptr) active = this;
     return entry;
 }

@@ -36,6 +36,7 @@ struct HidInterface {
 class Clock {
 public:
     bool realTime = false;
+    bool recording = true;  // keeps every sleep for Sleeps()
     void Sleep(DWORD milliseconds);
     std::uint64_t NowMs() const { return nowMs_; }
     const std::vector<DWORD>& Sleeps() const { return sleeps_; }
@@ -47,6 +48,11 @@ private:
 
 class HidWorld : public platform::Backend {
 public:
+    HidWorld() = default;
+    HidWorld(const HidWorld&) = default;
+    HidWorld& operator=(const HidWorld&) = default;
+    ~HidWorld() override;
+
     std::vector<HidInterface> interfaces;
     bool hidDllMissing = false;
     std::set<std::string> absentNames;  // names HID.DLL does not export

@@ -38,9 +38,11 @@ struct Entry {
 
 class Journal {
 public:
+    bool recording = true;  // off for programs, which never read it back
+
     void Record(Call call, std::string detail = {}, bool ok = true)
     {
-        entries_.push_back({call, std::move(detail), ok});
+        if (recording) entries_.push_back({call, std::move(detail), ok});
     }
     const std::vector<Entry>& Entries() const { return entries_; }
     std::size_t Count(Call call) const;

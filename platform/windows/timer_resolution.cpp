@@ -12,7 +12,10 @@ namespace {
 constexpr UINT kPeriodMs = 1;
 }
 
-PreciseSleepScope::PreciseSleepScope() : raised_(timeBeginPeriod(kPeriodMs) == TIMERR_NOERROR) {}
+PreciseSleepScope::PreciseSleepScope()
+    : raised_(PreciseSleepsWanted() && timeBeginPeriod(kPeriodMs) == TIMERR_NOERROR)
+{
+}
 
 PreciseSleepScope::~PreciseSleepScope()
 {

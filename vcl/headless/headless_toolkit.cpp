@@ -25,7 +25,7 @@ public:
     void SetPosition(int position) override { Record("Position", std::to_string(position)); }
 
     // Labels and buttons call their text Caption, edits Text.
-    void CallTextProperty(const char* property) { textProperty_ = property; }
+    void NameTextProperty(const char* property) { textProperty_ = property; }
 
 private:
     void Record(const char* property, const std::string& value)
@@ -88,7 +88,7 @@ std::unique_ptr<FormPeer> HeadlessToolkit::BuildForm(TForm& form, const FormDesc
         auto* control = dynamic_cast<TControl*>(form.FindComponent(row.name));
         if (control == nullptr) continue;
         auto peer = std::make_unique<HeadlessControl>(*this, row.name);
-        if (row.componentClass == ComponentClass::Edit) peer->CallTextProperty("Text");
+        if (row.componentClass == ComponentClass::Edit) peer->NameTextProperty("Text");
         control->Attach(std::move(peer));
     }
     Record(std::string(description.name) + " built from " + description.className);

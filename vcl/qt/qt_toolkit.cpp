@@ -29,8 +29,6 @@ char* arguments[] = {programName, nullptr};
 
 QtToolkit::QtToolkit() = default;
 
-// The application object, built after this one, has destroyed every form
-// and widget by now.
 QtToolkit::~QtToolkit() = default;
 
 QApplication& QtToolkit::EnsureQt()
@@ -41,6 +39,15 @@ QApplication& QtToolkit::EnsureQt()
 }
 
 void QtToolkit::Initialize() { EnsureQt(); }
+
+// Qt's application object must go before Qt's own static objects do, which is
+// at the latest when the program returns from main.
+void QtToolkit::Shutdown()
+{
+    if (cursorOverridden_) QApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+    application_.reset();
+}
 
 // Every Qt top-level window has its own taskbar entry already.
 void QtToolkit::SetMainFormOnTaskBar(bool /*onTaskBar*/) {}

@@ -15,6 +15,7 @@ public:
 
     void Initialize() override;
     void SetMainFormOnTaskBar(bool onTaskBar) override;
+    void Shutdown() override;
     std::unique_ptr<FormPeer> BuildForm(TForm& form, const FormDescription& description) override;
     void Run(TForm& mainForm) override;
     void ProcessMessages() override;
