@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include "app/Pr_NELD_UPD.h"
+#include "vcl/application.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*showCommand*/)
 {
-    return RunApplication();
+    return vcl::RunProgram(RunApplication);
 }
