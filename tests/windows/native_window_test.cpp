@@ -142,6 +142,19 @@ TEST_F(NativeWindowTest, TabMovesThroughTheButtonsAndTheEditInTabOrder)
     }
 }
 
+TEST_F(NativeWindowTest, DisablingTheFocusedButtonPassesTheFocusOnInTabOrder)
+{
+    Form1->Button1->Enabled = true;
+    Form1->Show();
+    SetFocus(Control("Button1"));
+    // As an update started from the keyboard does: all three go off in turn.
+    Form1->Button1->Enabled = false;
+    EXPECT_EQ(GetFocus(), Control("Button2"));
+    Form1->Button2->Enabled = false;
+    Form1->Button3->Enabled = false;
+    EXPECT_EQ(GetFocus(), Control("Edit1"));
+}
+
 TEST_F(NativeWindowTest, ProcessMessagesDispatchesEverythingWaitingAndReturns)
 {
     PostMessageW(Control("Button3"), BM_CLICK, 0, 0);

@@ -12,8 +12,17 @@ namespace {
 class WindowPeer : public ControlPeer {
 public:
     explicit WindowPeer(HWND window) : window_(window) {}
-    // A disabled window takes neither mouse nor keyboard input.
-    void SetEnabled(bool enabled) override { EnableWindow(window_, enabled ? TRUE : FALSE); }
+    // A disabled window takes neither mouse nor keyboard input. Windows drops
+    // the focus of a window it disables; the next control in tab order takes
+    // it, so the keyboard keeps working.
+    void SetEnabled(bool enabled) override
+    {
+        const bool hadFocus = GetFocus() == window_;
+        EnableWindow(window_, enabled ? TRUE : FALSE);
+        if (enabled || !hadFocus) return;
+        const HWND next = GetNextDlgTabItem(GetParent(window_), window_, FALSE);
+        if (next != nullptr && next != window_) SetFocus(next);
+    }
     void SetText(const std::string& text) override { SetWindowTextW(window_, ToWide(text).c_str()); }
 
 protected:
