@@ -25,9 +25,10 @@ function(neld_wine_test name)
 endfunction()
 
 # The prefix is made once, by the build, so no test races to create it on its
-# first start. The window font, Tahoma, is one Wine ships but does not put in
-# a new prefix; Windows has it. The displays have no window manager, so Wine
-# is told not to wait for one each time a window is shown or hidden.
+# first start. The window font, Tahoma, and Marlett, which draws the caption
+# buttons, are fonts Wine ships but does not put in a new prefix; Windows has
+# them. The displays have no window manager, so Wine is told not to wait for
+# one each time a window is shown or hidden.
 set(stamp ${CMAKE_BINARY_DIR}/wineprefix.stamp)
 set(wine_fonts /usr/share/wine/fonts)
 set(prefix_fonts ${NELD_WINEPREFIX}/drive_c/windows/Fonts)
@@ -38,7 +39,8 @@ add_custom_command(
           /v Managed /t REG_SZ /d N /f
   # The registry is on disk only once the server has gone.
   COMMAND ${CMAKE_COMMAND} -E env ${NELD_WINE_ENV} ${NELD_WINESERVER} -w
-  COMMAND ${CMAKE_COMMAND} -E copy ${wine_fonts}/tahoma.ttf ${wine_fonts}/tahomabd.ttf ${prefix_fonts}
+  COMMAND ${CMAKE_COMMAND} -E copy ${wine_fonts}/tahoma.ttf ${wine_fonts}/tahomabd.ttf ${wine_fonts}/marlett.ttf
+          ${prefix_fonts}
   COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
   COMMENT "Creating the Wine prefix"
   VERBATIM)
