@@ -13,8 +13,8 @@ namespace {
 constexpr DWORD kFileNameCapacity = 32768;
 constexpr wchar_t kFilterSeparator = L'|';
 
-}  // namespace
-
+// "name|pattern|name|pattern" as the dialog takes it: each part ended by a
+// null character, the whole by a second one.
 std::wstring FilterOf(const std::string& filter)
 {
     std::wstring parts = ToWide(filter);
@@ -24,6 +24,8 @@ std::wstring FilterOf(const std::string& filter)
     parts.push_back(L'\0');
     return parts;
 }
+
+}  // namespace
 
 std::optional<std::u16string> ShowOpenDialog(HWND owner, const TOpenDialog& dialog)
 {

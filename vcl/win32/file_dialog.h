@@ -10,10 +10,6 @@
 
 namespace vcl::win32 {
 
-// "name|pattern|name|pattern" as the dialog takes it: each part ended by a
-// null character, the whole by a second one.
-std::wstring FilterOf(const std::string& filter);
-
 // Shows `dialog` owned by `owner`; the confirmed name, or none when cancelled.
 // The named file and its folder need not exist.
 std::optional<std::u16string> ShowOpenDialog(HWND owner, const TOpenDialog& dialog);

@@ -24,8 +24,6 @@ public:
     void SetCaption(const std::string& caption) override;
     void Show() override;
 
-    HWND Handle() const { return window_; }
-
     // The form whose window `window` is; null for any other window.
     static FormWindow* FromHandle(HWND window);
 

@@ -29,8 +29,8 @@ void RegisterCommonControls()
     InitCommonControlsEx(&classes);
 }
 
-}  // namespace
-
+// The program's name, which titles its message boxes: its executable's file
+// name without the extension.
 std::wstring ProgramTitle()
 {
     std::vector<wchar_t> path(kModulePathCapacity, L'\0');
@@ -42,6 +42,8 @@ std::wstring ProgramTitle()
     if (extension != std::wstring::npos) name.erase(extension);
     return name;
 }
+
+}  // namespace
 
 void Win32Toolkit::Initialize() { RegisterCommonControls(); }
 

@@ -33,7 +33,4 @@ private:
     bool quitPosted_ = false;
 };
 
-// The program's name: its executable's file name without the extension.
-std::wstring ProgramTitle();
-
 }  // namespace vcl::win32
