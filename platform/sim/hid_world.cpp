@@ -206,11 +206,11 @@ HANDLE HidWorld::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWO
     HidInterface* target = nullptr;
     for (HidInterface& hid : interfaces)
         if (hid.path == fileName && IsPresent(hid)) target = &hid;
-    bool busy = target != nullptr && target->heldByOther;
-    for (const auto& open : handles_)
-        busy = busy || (target != nullptr && open.second == target->path);
-    // Share mode 0 asks for exclusive use, so any other holder makes it fail.
-    const bool ok = target != nullptr && !(busy && shareMode == 0) && !(target->heldByOther);
+    bool openHere = false;
+    for (const auto& open : handles_) openHere = openHere || (target != nullptr && open.second == target->path);
+    // The other process holds it exclusively; our own earlier handle only
+    // blocks an open that asks for exclusive use (share mode 0).
+    const bool ok = target != nullptr && !target->heldByOther && !(openHere && shareMode == 0);
     journal.Record(Call::Open, fileName, ok);
     if (!ok) return INVALID_HANDLE_VALUE;
     const std::uintptr_t id = nextId_++;
