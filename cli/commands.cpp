@@ -87,7 +87,7 @@ int CheckImage(const std::u16string& fileName, const std::string& shownName, con
     case ImageFault::TooShort:
         std::fprintf(console.out, "not well-formed: too short, an image is a %zu-byte header and at least one "
                                   "%zu-byte record (%zu bytes)\n",
-                     IMAGE_HEADER_SIZE, BLOCK_RECORD_SIZE, IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE);
+                     IMAGE_HEADER_SIZE, BLOCK_RECORD_SIZE, SMALLEST_IMAGE_SIZE);
         break;
     case ImageFault::PartialRecord:
         std::fprintf(console.out, "not well-formed: the last record is partial, %u of %zu bytes\n",
@@ -95,7 +95,7 @@ int CheckImage(const std::u16string& fileName, const std::string& shownName, con
         break;
     case ImageFault::TooLong:
         std::fprintf(console.out, "not well-formed: longer than the %zu-byte buffer (the largest image is %zu bytes)\n",
-                     IMAGE_BUFFER_SIZE, IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * ((IMAGE_BUFFER_SIZE - IMAGE_HEADER_SIZE) / BLOCK_RECORD_SIZE));
+                     IMAGE_BUFFER_SIZE, LARGEST_IMAGE_SIZE);
         break;
     }
     return EXIT_MALFORMED;

@@ -11,6 +11,11 @@
 inline constexpr std::size_t IMAGE_BUFFER_SIZE = 130000;
 inline constexpr std::size_t IMAGE_HEADER_SIZE = 32;
 inline constexpr std::size_t BLOCK_RECORD_SIZE = 35;
+// The bounds of a well-formed image: a header and one record, and as many
+// whole records as the buffer holds.
+inline constexpr std::size_t SMALLEST_IMAGE_SIZE = IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE;
+inline constexpr std::size_t LARGEST_IMAGE_SIZE =
+    IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * ((IMAGE_BUFFER_SIZE - IMAGE_HEADER_SIZE) / BLOCK_RECORD_SIZE);
 
 struct ImageHeader {
     std::uint8_t headerData[HEADER_DATA_SIZE];  // sent with the header command
@@ -26,6 +31,7 @@ struct BlockRecord {
 
 static_assert(sizeof(ImageHeader) == IMAGE_HEADER_SIZE);
 static_assert(sizeof(BlockRecord) == BLOCK_RECORD_SIZE);
+static_assert(LARGEST_IMAGE_SIZE == 129987, "3713 records fit, a 3714th would not");
 
 // Zero at start and never cleared: a shorter image leaves the tail of a
 // longer one in place.
