@@ -87,10 +87,10 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
         return CheckImage(platform::FileNameFromArgument(options.imageFile), options.imageFile, console);
     }
 
-    std::optional<sim::HidWorld> world;
+    std::optional<sim_world::HidWorld> world;
     std::optional<platform::ScopedBackend> useWorld;
     if (options.simulate) {
-        sim::MakeDemoWorld(world.emplace());
+        sim_world::MakeDemoWorld(world.emplace());
         useWorld.emplace(*world);
     }
 

@@ -178,7 +178,7 @@ TEST_F(CliTest, TraceHoldsOneSetAndOneGetLinePerStep)
     const auto& sent = device->SetReports();
     ASSERT_EQ(lines.size(), 2 * sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
-        std::string hex = sim::Hex(sent[i].data(), sent[i].size());
+        std::string hex = sim_world::Hex(sent[i].data(), sent[i].size());
         hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
         EXPECT_EQ(lines[2 * i], "set " + hex);
         EXPECT_EQ(lines[2 * i + 1].substr(0, 4), "get ");

@@ -8,7 +8,7 @@
 #include "platform/hid_exports.h"
 #include "platform/hid_interface_class.h"
 
-namespace sim {
+namespace sim_world {
 
 const GUID kHidInterfaceClass = platform::HID_INTERFACE_CLASS;
 
@@ -77,7 +77,7 @@ HidWorld::~HidWorld()
     if (active == this) active = nullptr;
 }
 
-HidInterface& HidWorld::AddNeld(std::shared_ptr<NeldDevice> device, const std::string& instance)
+HidInterface& HidWorld::AddNeld(std::shared_ptr<device_model::NeldDevice> device, const std::string& instance)
 {
     HidInterface hid;
     hid.path = "\\\\?\\hid#vid_0912&pid_a077#" + instance + "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
@@ -294,4 +294,4 @@ BOOLEAN HidWorld::SetFeature(HANDLE device, PVOID report, ULONG length)
     return ok ? 1 : 0;
 }
 
-}  // namespace sim
+}  // namespace sim_world

@@ -15,7 +15,7 @@
 #include "platform/sim/journal.h"
 #include "sim/neld_device.h"
 
-namespace sim {
+namespace sim_world {
 
 // {4D1E55B2-F16F-11CF-88CB-001111000030}, the HID device interface class.
 extern const GUID kHidInterfaceClass;
@@ -29,7 +29,7 @@ struct HidInterface {
     bool heldByOther = false;          // another process has it open
     std::optional<DWORD> reportedDetailSize;  // overrides the size the detail query reports
     bool detailFails = false;                 // the second detail call fails
-    std::shared_ptr<NeldDevice> device;       // null: an interface with no NELD behind it
+    std::shared_ptr<device_model::NeldDevice> device;       // null: an interface with no NELD behind it
 };
 
 // Sleeps are recorded; in virtual time they only advance the clock.
@@ -64,7 +64,7 @@ public:
     Journal journal;
 
     // An interface that passes the NELD path filter, backed by `device`.
-    HidInterface& AddNeld(std::shared_ptr<NeldDevice> device, const std::string& instance = "7&1a2b3c4d&0&0000");
+    HidInterface& AddNeld(std::shared_ptr<device_model::NeldDevice> device, const std::string& instance = "7&1a2b3c4d&0&0000");
     HidInterface& AddOther(const std::string& path, const std::wstring& manufacturer, const std::wstring& product);
 
     HMODULE LoadLibraryA(LPCSTR fileName) override;
@@ -117,4 +117,4 @@ private:
 // Hex of a byte sequence as "00 0a ff", the form journal entries use.
 std::string Hex(const std::uint8_t* bytes, std::size_t length);
 
-}  // namespace sim
+}  // namespace sim_world
