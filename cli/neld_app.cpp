@@ -101,9 +101,9 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
         return EXIT_CANNOT_CREATE;
     }
     std::optional<ReportTrace> trace;
-    std::optional<platform::ScopedBackend> useTrace;
+    std::optional<ScopedChannelObserver> useTrace;
     if (traceFile != nullptr) {
-        trace.emplace(platform::Current(), traceFile.get());
+        trace.emplace(traceFile.get());
         useTrace.emplace(*trace);
     }
 
