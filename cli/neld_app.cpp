@@ -17,7 +17,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kVersion = "neld 1.02";
-constexpr int EXIT_CANNOT_CREATE = 73;
 
 struct Options {
     bool simulate = false;
