@@ -17,7 +17,7 @@ constexpr std::uint8_t kDescriptorReport = 0x22;
 constexpr std::uint8_t kReportTypeFeature = 0x03;
 // The report has no ID, so the host's HID stack moves only the packet; the
 // model speaks in reports with ID 0 in front.
-constexpr std::size_t kPacketBytes = sim::NeldDevice::kReportSize - 1;
+constexpr std::size_t kPacketBytes = device_model::NeldDevice::kReportSize - 1;
 
 std::uint8_t High(std::uint16_t value) { return static_cast<std::uint8_t>(value >> 8); }
 std::uint8_t Low(std::uint16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
@@ -39,7 +39,7 @@ std::optional<Bytes> ControlResponder::AnswerIn(const SetupPacket& setup)
         return std::nullopt;
     }
     if (setup.requestType == kClassInterfaceIn && setup.request == kGetReport && IsFeatureReport(setup)) {
-        sim::NeldDevice::Report report{};
+        device_model::NeldDevice::Report report{};
         if (!device_.GetFeature(report.data(), report.size())) return std::nullopt;
         return Truncated(Bytes(report.begin() + 1, report.end()), setup.length);
     }
@@ -57,7 +57,7 @@ bool ControlResponder::AcceptsOut(const SetupPacket& setup) const
 void ControlResponder::TakeOut(const SetupPacket& setup, const Bytes& data)
 {
     if (setup.request != kSetReport || data.size() != kPacketBytes) return;
-    sim::NeldDevice::Report report{};
+    device_model::NeldDevice::Report report{};
     std::copy(data.begin(), data.end(), report.begin() + 1);
     device_.SetFeature(report.data(), report.size());
 }

@@ -23,7 +23,7 @@ struct SetupPacket {
 
 class ControlResponder {
 public:
-    explicit ControlResponder(sim::NeldDevice& device) : device_(device) {}
+    explicit ControlResponder(device_model::NeldDevice& device) : device_(device) {}
 
     // A request that sends data to the host: the bytes, at most its length;
     // nothing means stall.
@@ -35,7 +35,7 @@ public:
     void TakeOut(const SetupPacket& setup, const Bytes& data);
 
 private:
-    sim::NeldDevice& device_;
+    device_model::NeldDevice& device_;
 };
 
 }  // namespace usb_gadget

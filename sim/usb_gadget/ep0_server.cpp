@@ -85,7 +85,7 @@ int PollTimeout(bool vanishing, Clock::time_point deadline)
 
 }  // namespace
 
-ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const sim::NeldDevice& device,
+ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const device_model::NeldDevice& device,
                               std::FILE* log)
 {
     bool vanishing = false;

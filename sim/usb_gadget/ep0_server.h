@@ -17,7 +17,7 @@ enum class ServeEnd {
 // and a grace time has passed in which every request is stalled, so the
 // host finishes the transfer that was answered before the device goes.
 // `log`, when given, gets one line per request.
-ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const sim::NeldDevice& device,
+ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const device_model::NeldDevice& device,
                               std::FILE* log);
 
 }  // namespace usb_gadget

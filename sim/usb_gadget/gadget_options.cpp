@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::size_t kIdentifierDigits = 24;
 
-bool ParseIdentifier(const std::string& text, sim::Identifier& identifier)
+bool ParseIdentifier(const std::string& text, device_model::Identifier& identifier)
 {
     if (text.size() != kIdentifierDigits) return false;
     for (std::size_t i = 0; i < identifier.size(); ++i) {

@@ -15,8 +15,8 @@ struct GadgetOptions {
     std::string mountDirectory;
     std::string imageOut;    // the image the device reassembled, written on exit
     std::string logFile;     // one line per control request
-    sim::Identifier identifier{};
-    sim::DeviceFaults faults;
+    device_model::Identifier identifier{};
+    device_model::DeviceFaults faults;
 };
 
 // The options, or nothing after printing why (or the help) to stderr/stdout;

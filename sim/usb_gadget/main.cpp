@@ -59,7 +59,7 @@ File OpenLog(const std::string& path)
 
 int Run(const usb_gadget::GadgetOptions& options)
 {
-    sim::NeldDevice device(options.identifier);
+    device_model::NeldDevice device(options.identifier);
     device.faults = options.faults;
     usb_gadget::ControlResponder responder(device);
     const File log = OpenLog(options.logFile);

@@ -13,7 +13,7 @@ using usb_gadget::ControlResponder;
 using usb_gadget::SetupPacket;
 
 constexpr std::uint16_t kPacketBytes = 41;
-const sim::Identifier kIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x00, 0x01, 0x02, 0x03, 0xA0, 0xB1, 0xC2, 0xD3};
+const device_model::Identifier kIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x00, 0x01, 0x02, 0x03, 0xA0, 0xB1, 0xC2, 0xD3};
 
 SetupPacket GetReport(std::uint16_t value, std::uint16_t length) { return {0xA1, 0x01, value, 0, length}; }
 SetupPacket SetReport(std::uint16_t value, std::uint16_t length) { return {0x21, 0x09, value, 0, length}; }
@@ -33,7 +33,7 @@ Bytes ReadIdPacket(std::uint16_t seq)
 }
 
 struct Fixture {
-    sim::NeldDevice device{kIdentifier};
+    device_model::NeldDevice device{kIdentifier};
     ControlResponder responder{device};
 };
 
@@ -45,7 +45,7 @@ TEST(UsbGadget, FeatureReportsReachTheModelWithReportIdZeroAndComeBackWithout)
     f.responder.TakeOut(set, ReadIdPacket(0x1234));
 
     ASSERT_EQ(f.device.SetReports().size(), 1u);
-    sim::NeldDevice::Report sent{};
+    device_model::NeldDevice::Report sent{};
     const Bytes packet = ReadIdPacket(0x1234);
     std::copy(packet.begin(), packet.end(), sent.begin() + 1);
     EXPECT_EQ(f.device.SetReports()[0], sent);
