@@ -41,8 +41,8 @@ bool Check(const char* what, std::size_t counted, std::size_t steps, unsigned pe
 
 int main()
 {
-    sim::ScopedWorld world;
-    sim::AddDemoInterfaces(world);
+    sim_world::ScopedWorld world;
+    sim_world::AddDemoInterfaces(world);
     NeldHidLibrary library;
     BindLibrary(&library);
 
@@ -63,11 +63,11 @@ int main()
 
     std::printf("host work per step, %u records, %zu steps, virtual time:\n", kRecords, steps);
     std::printf("  %-16s %.1f us per step\n", "CPU time", cpuSeconds * 1e6 / steps);
-    const sim::Journal& journal = world.journal;
-    bool ok = Check("enumerations", journal.Count(sim::Call::GetClassDevs), steps, kEnumerationsPerLookup);
-    ok = Check("opens", journal.Count(sim::Call::Open), steps, kOpensPerLookup) && ok;
+    const sim_world::Journal& journal = world.journal;
+    bool ok = Check("enumerations", journal.Count(sim_world::Call::GetClassDevs), steps, kEnumerationsPerLookup);
+    ok = Check("opens", journal.Count(sim_world::Call::Open), steps, kOpensPerLookup) && ok;
     ok = Check("string requests",
-               journal.Count(sim::Call::ManufacturerString) + journal.Count(sim::Call::ProductString), steps,
+               journal.Count(sim_world::Call::ManufacturerString) + journal.Count(sim_world::Call::ProductString), steps,
                kStringRequestsPerLookup) &&
          ok;
     BindLibrary(nullptr);

@@ -18,7 +18,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kVersion = "neld " NELD_VERSION;
-constexpr int EXIT_CANNOT_CREATE = 73;
 
 struct Options {
     bool simulate = false;
@@ -88,10 +87,10 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
         return CheckImage(platform::FileNameFromArgument(options.imageFile), options.imageFile, console);
     }
 
-    std::optional<sim::HidWorld> world;
+    std::optional<sim_world::HidWorld> world;
     std::optional<platform::ScopedBackend> useWorld;
     if (options.simulate) {
-        sim::MakeDemoWorld(world.emplace());
+        sim_world::MakeDemoWorld(world.emplace());
         useWorld.emplace(*world);
     }
 
@@ -102,9 +101,9 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
         return EXIT_CANNOT_CREATE;
     }
     std::optional<ReportTrace> trace;
-    std::optional<platform::ScopedBackend> useTrace;
+    std::optional<ScopedChannelObserver> useTrace;
     if (traceFile != nullptr) {
-        trace.emplace(platform::Current(), traceFile.get());
+        trace.emplace(traceFile.get());
         useTrace.emplace(*trace);
     }
 

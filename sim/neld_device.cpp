@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sim {
+namespace device_model {
 namespace {
 
 // The firmware's command codes and packet offsets (report byte = packet byte + 1).
@@ -11,13 +11,14 @@ constexpr std::uint16_t kGroupEnd = 2;
 constexpr std::uint16_t kHeader = 3;
 constexpr std::uint16_t kReadId = 4;
 constexpr std::uint16_t kStart = 5;
-constexpr std::size_t kPacket = 1;
+// Where the packet starts in a report: behind the report ID byte.
+constexpr std::size_t kPacketOffset = 1;
 constexpr std::size_t kHeaderBytes = 10;
 constexpr std::size_t kImageHeaderSize = 32;
 
 std::uint8_t DecodeGroupFlags(const NeldDevice::Report& r)
 {
-    const std::uint8_t b5 = r[kPacket + 5], b6 = r[kPacket + 6], b7 = r[kPacket + 7], b8 = r[kPacket + 8];
+    const std::uint8_t b5 = r[kPacketOffset + 5], b6 = r[kPacketOffset + 6], b7 = r[kPacketOffset + 7], b8 = r[kPacketOffset + 8];
     std::uint8_t f = static_cast<std::uint8_t>((b5 & 0x07) << 5);
     if (b6 & 0x04) f |= 0x10;
     if (b7 & 0x80) f |= 0x08;
@@ -79,8 +80,8 @@ bool NeldDevice::ServeScripted(std::uint8_t* report)
     report[0] = 0;
     std::copy(reply.packet.begin(), reply.packet.end(), report + 1);
     if (reply.kind == ScriptedReply::Kind::EchoLatest) {
-        report[kPacket + 1] = static_cast<std::uint8_t>(latestSequence_ & 0xFF);
-        report[kPacket + 2] = static_cast<std::uint8_t>(latestSequence_ >> 8);
+        report[kPacketOffset + 1] = static_cast<std::uint8_t>(latestSequence_ & 0xFF);
+        report[kPacketOffset + 2] = static_cast<std::uint8_t>(latestSequence_ >> 8);
     }
     CountReport();
     return true;
@@ -88,8 +89,8 @@ bool NeldDevice::ServeScripted(std::uint8_t* report)
 
 void NeldDevice::Handle(const Report& r)
 {
-    const std::uint16_t seq = static_cast<std::uint16_t>(r[kPacket + 1] | (r[kPacket + 2] << 8));
-    const std::uint16_t cmd = static_cast<std::uint16_t>(r[kPacket + 3] | (r[kPacket + 4] << 8));
+    const std::uint16_t seq = static_cast<std::uint16_t>(r[kPacketOffset + 1] | (r[kPacketOffset + 2] << 8));
+    const std::uint16_t cmd = static_cast<std::uint16_t>(r[kPacketOffset + 3] | (r[kPacketOffset + 4] << 8));
     latestSequence_ = seq;
 
     switch (cmd) {
@@ -101,13 +102,13 @@ void NeldDevice::Handle(const Report& r)
         openGroup_ = 0;
         break;
     case kHeader:
-        std::copy_n(r.begin() + kPacket + 5, kHeaderBytes, header_.begin());
+        std::copy_n(r.begin() + kPacketOffset + 5, kHeaderBytes, header_.begin());
         break;
     case kBlock: {
         ReceivedRecord record;
-        record.param1 = r[kPacket + 5];
-        record.param2 = r[kPacket + 7];
-        std::copy_n(r.begin() + kPacket + 9, record.data.size(), record.data.begin());
+        record.param1 = r[kPacketOffset + 5];
+        record.param2 = r[kPacketOffset + 7];
+        std::copy_n(r.begin() + kPacketOffset + 9, record.data.size(), record.data.begin());
         records_.push_back(record);
         ++openGroup_;
         break;
@@ -146,4 +147,4 @@ std::vector<std::uint8_t> NeldDevice::ReassembledImage() const
     return image;
 }
 
-}  // namespace sim
+}  // namespace device_model

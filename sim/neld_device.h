@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sim {
+namespace device_model {
 
 using Identifier = std::array<std::uint8_t, 12>;
 using ReplyPacket = std::array<std::uint8_t, 41>;
@@ -99,4 +99,4 @@ private:
     std::size_t openGroup_ = 0;
 };
 
-}  // namespace sim
+}  // namespace device_model

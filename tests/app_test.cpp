@@ -94,7 +94,7 @@ TEST_F(EntryTest, CloseDuringAnUpdateTakesEffectAfterIt)
 TEST(StaticStart, TheWindowsLibraryWasReadyBeforeTheEntryFunction)
 {
     EXPECT_TRUE(hidLibrary.HidLoaded());
-    EXPECT_EQ(std::memcmp(&hidLibrary.HidGuid(), &sim::kHidInterfaceClass, sizeof(GUID)), 0);
+    EXPECT_EQ(std::memcmp(&hidLibrary.HidGuid(), &sim_world::kHidInterfaceClass, sizeof(GUID)), 0);
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(CliTest, TraceHoldsOneSetAndOneGetLinePerStep)
     const auto& sent = device->SetReports();
     ASSERT_EQ(lines.size(), 2 * sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
-        std::string hex = sim::Hex(sent[i].data(), sent[i].size());
+        std::string hex = sim_world::Hex(sent[i].data(), sent[i].size());
         hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
         EXPECT_EQ(lines[2 * i], "set " + hex);
         EXPECT_EQ(lines[2 * i + 1].substr(0, 4), "get ");
@@ -188,6 +188,19 @@ TEST_F(CliTest, TraceHoldsOneSetAndOneGetLinePerStep)
 }
 
 }  // namespace
+
+TEST_F(CliTest, AnUpdateStaysOnTheDeviceItStartedOn)
+{
+    auto first = AddDevice({1});
+    auto second = AddDevice({2});
+    const std::string file = WriteImage("image.neld", sample::MakeImage(130));
+    world.beforeEnumeration = [this](unsigned n) {
+        if (n > 2 * 70) world.interfaces[0].heldByOther = true;
+    };
+    EXPECT_EQ(Neld({"update", file.c_str()}), ERR_BLOCK);
+    EXPECT_TRUE(second->SetReports().empty());
+    EXPECT_EQ(first->SetReports().size(), 70u);
+}
 
 #if defined(__linux__)
 #include "platform/linux/open_diagnostics.h"

@@ -11,7 +11,7 @@ class DemoWorldTest : public test::UpdateTest {};
 
 TEST_F(DemoWorldTest, KeepsNoRecordOfTheCallsItServes)
 {
-    sim::MakeDemoWorld(world);
+    sim_world::MakeDemoWorld(world);
     world.clock.realTime = false;  // the test's own choice, to not wait
     test::PlaceImage(sample::MakeImage(3));
     ASSERT_EQ(Run(), 0);

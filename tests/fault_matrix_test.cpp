@@ -18,7 +18,7 @@
 
 namespace {
 
-using sim::Call;
+using sim_world::Call;
 
 // 130 records: groups of 64, 64 and 2. Steps: 1 start, 2 header, 3-66 the
 // first group's blocks, 67 its group end, 68-131 the middle group's blocks,
@@ -92,9 +92,9 @@ std::uint16_t SequenceOfReportHex(const std::string& hex)
 // case's step where the case says, and taken away again.
 class FaultScene {
 public:
-    explicit FaultScene(sim::HidWorld& world) : world_(world)
+    explicit FaultScene(sim_world::HidWorld& world) : world_(world)
     {
-        sim::AddDemoInterfaces(world_);
+        sim_world::AddDemoInterfaces(world_);
         device = world_.interfaces[1].device;
         neld_ = &world_.interfaces[1];
     }
@@ -154,11 +154,11 @@ public:
     // and after it is gone one built again, as the next start of the program would.
     static bool NeedsNewLibrary(const Case& c) { return c.fault == Fault::HidDllMissing; }
 
-    std::shared_ptr<sim::NeldDevice> device;
+    std::shared_ptr<device_model::NeldDevice> device;
 
 private:
-    sim::HidWorld& world_;
-    sim::HidInterface* neld_ = nullptr;
+    sim_world::HidWorld& world_;
+    sim_world::HidInterface* neld_ = nullptr;
 };
 
 class FaultMatrix : public test::UpdateTest, public ::testing::WithParamInterface<Case> {
@@ -180,7 +180,7 @@ protected:
     }
 
     FaultScene scene{world};
-    const std::shared_ptr<sim::NeldDevice>& device = scene.device;
+    const std::shared_ptr<device_model::NeldDevice>& device = scene.device;
     const std::vector<std::uint8_t> image = sample::MakeImage(kRecords);
 };
 
@@ -216,6 +216,10 @@ TEST_P(FaultMatrix, StopsAtTheFaultAndTheNextRunDeliversTheWholeImage)
     for (unsigned i = 0; i < before; ++i) sleeps.insert(sleeps.end(), {STEP_DELAY_MS, REPLY_POLL_INTERVAL_MS});
     sleeps.push_back(STEP_DELAY_MS);
     sleeps.insert(sleeps.end(), polls, REPLY_POLL_INTERVAL_MS);
+    // A held device is tried again for a while at each open of the failed lookup.
+    if (c.fault == Fault::HeldByOther)
+        sleeps.insert(sleeps.end(), enumerationsPerFailedLookup * (OPEN_RETRY_LIMIT_MS / OPEN_RETRY_INTERVAL_MS),
+                      OPEN_RETRY_INTERVAL_MS);
     EXPECT_EQ(world.clock.Sleeps(), sleeps);
 
     // Every report that went out carries the next number, and none follows the failure.

@@ -6,13 +6,13 @@
 
 namespace {
 
-using sim::Call;
+using sim_world::Call;
 
 const char* const kOtherPath = "\\\\?\\hid#vid_046d&pid_c077#7&1&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
 class HidLibraryTest : public test::WorldTest {
 protected:
-    sim::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
+    sim_world::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
     {
         auto& hid = world.AddOther("\\\\?\\hid#vid_0912&pid_a077#" + std::to_string(world.interfaces.size()),
                                    manufacturer, product);
@@ -31,7 +31,7 @@ TEST_F(HidLibraryTest, ConstructionLoadsResolvesInOrderAndFetchesGuid)
     EXPECT_EQ(world.journal.Details(Call::LoadLibrary), std::vector<std::string>{"HID.DLL"});
     EXPECT_EQ(world.journal.Details(Call::GetProcAddress), names);
     EXPECT_EQ(world.journal.Entries().back().call, Call::GetHidGuid);
-    EXPECT_EQ(std::memcmp(&library.HidGuid(), &sim::kHidInterfaceClass, sizeof(GUID)), 0);
+    EXPECT_EQ(std::memcmp(&library.HidGuid(), &sim_world::kHidInterfaceClass, sizeof(GUID)), 0);
     EXPECT_TRUE(library.CurrentPath().empty());
     EXPECT_EQ(library.CurrentName(), "");
 }

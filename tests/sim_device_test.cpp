@@ -7,9 +7,9 @@
 
 namespace {
 
-sim::NeldDevice::Report Request(std::uint16_t seq, std::uint16_t cmd, const DataUSB_t& payload = {})
+device_model::NeldDevice::Report Request(std::uint16_t seq, std::uint16_t cmd, const DataUSB_t& payload = {})
 {
-    sim::NeldDevice::Report report{};
+    device_model::NeldDevice::Report report{};
     for (std::size_t i = 0; i < PACKET_SIZE; ++i) report[i + 1] = payload[i];
     report[2] = static_cast<std::uint8_t>(seq & 0xFF);
     report[3] = static_cast<std::uint8_t>(seq >> 8);
@@ -19,7 +19,7 @@ sim::NeldDevice::Report Request(std::uint16_t seq, std::uint16_t cmd, const Data
 
 TEST(SimDevice, RecoversEveryFlagsByteFromItsGroupEnd)
 {
-    sim::NeldDevice device;
+    device_model::NeldDevice device;
     for (unsigned f = 0; f < 256; ++f) {
         ASSERT_TRUE(device.SetFeature(Request(2, CMD_START).data(), REPORT_SIZE));
         ASSERT_TRUE(device.SetFeature(Request(3, CMD_BLOCK).data(), REPORT_SIZE));
@@ -32,7 +32,7 @@ TEST(SimDevice, RecoversEveryFlagsByteFromItsGroupEnd)
 
 TEST(SimDevice, EchoesOnTheConfiguredReadWithTheIdentifier)
 {
-    sim::NeldDevice device({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    device_model::NeldDevice device({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     device.faults.echoOnRead = 3;
     ASSERT_TRUE(device.SetFeature(Request(0x1234, CMD_READ_ID).data(), REPORT_SIZE));
     std::uint8_t reply[REPORT_SIZE];
@@ -46,7 +46,7 @@ TEST(SimDevice, EchoesOnTheConfiguredReadWithTheIdentifier)
 
 TEST(SimDevice, RefusesMalformedReportsAndVanishesOnCue)
 {
-    sim::NeldDevice device;
+    device_model::NeldDevice device;
     auto report = Request(2, CMD_START);
     EXPECT_FALSE(device.SetFeature(report.data(), REPORT_SIZE - 1));
     report[0] = 1;

@@ -6,13 +6,13 @@
 
 namespace {
 
-using sim::Call;
+using sim_world::Call;
 
 const char* const kMouse = "\\\\?\\hid#vid_046d&pid_c077#7&1&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
 class TargetDeviceTest : public test::WorldTest {
 protected:
-    sim::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
+    sim_world::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
     {
         return world.AddOther("\\\\?\\hid#vid_0912&pid_a077#" + std::to_string(world.interfaces.size()),
                               manufacturer, product);

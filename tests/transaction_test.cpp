@@ -4,7 +4,7 @@
 
 namespace {
 
-using sim::Call;
+using sim_world::Call;
 
 class TransactionTest : public test::WorldTest {};
 

@@ -114,7 +114,7 @@ TEST_F(FormLoadTest, CopyingAPropertyWritesTheValueToTheTarget)
     form->Shown->Enabled = false;
     form->Go->Enabled = form->Shown->Enabled;
     EXPECT_FALSE(form->Go->Enabled.Get());
-    EXPECT_EQ(world.journal.Details(sim::Call::Ui), (std::vector<std::string>{"Shown.Enabled=false", "Go.Enabled=false"}));
+    EXPECT_EQ(world.journal.Details(sim_world::Call::Ui), (std::vector<std::string>{"Shown.Enabled=false", "Go.Enabled=false"}));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "platform/sim/demo_world.h"
 
-namespace sim {
+namespace sim_world {
 
 void AddDemoInterfaces(HidWorld& world)
 {
     world.AddOther("\\\\?\\hid#vid_046d&pid_c077#7&2f9c1e6&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
                    L"Logitech", L"USB Optical Mouse");
-    world.AddNeld(std::make_shared<NeldDevice>(kDemoIdentifier));
+    world.AddNeld(std::make_shared<device_model::NeldDevice>(kDemoIdentifier));
     world.AddOther("\\\\?\\hid#vid_413c&pid_2107#7&3a1b2c9&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}",
                    L"Dell", L"Dell USB Entry Keyboard");
 }
@@ -19,4 +19,4 @@ void MakeDemoWorld(HidWorld& world)
     world.journal.recording = false;
 }
 
-}  // namespace sim
+}  // namespace sim_world

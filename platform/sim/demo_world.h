@@ -3,10 +3,10 @@
 
 #include "platform/sim/hid_world.h"
 
-namespace sim {
+namespace sim_world {
 
 // The identifier the demo device reports.
-inline constexpr Identifier kDemoIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x00, 0x01, 0x02, 0x03,
+inline constexpr device_model::Identifier kDemoIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x00, 0x01, 0x02, 0x03,
                                                0xA0, 0xB1, 0xC2, 0xD3};
 
 // One NELD device that echoes every command on its first read, between two
@@ -17,4 +17,4 @@ void AddDemoInterfaces(HidWorld& world);
 // the calls, so the world stays the same size however long the program runs.
 void MakeDemoWorld(HidWorld& world);
 
-}  // namespace sim
+}  // namespace sim_world

@@ -1,6 +1,6 @@
 #include "platform/sim/journal.h"
 
-namespace sim {
+namespace sim_world {
 
 const char* Name(Call call)
 {
@@ -53,4 +53,4 @@ std::string Journal::ToString() const
     return text;
 }
 
-}  // namespace sim
+}  // namespace sim_world

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace sim_world {
 
 enum class Call {
     LoadLibrary,
@@ -54,4 +54,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace sim
+}  // namespace sim_world

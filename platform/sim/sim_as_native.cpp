@@ -6,9 +6,9 @@ namespace platform {
 
 Backend& NativeBackend()
 {
-    static sim::HidWorld world = [] {
-        sim::HidWorld w;
-        sim::MakeDemoWorld(w);
+    static sim_world::HidWorld world = [] {
+        sim_world::HidWorld w;
+        sim_world::MakeDemoWorld(w);
         return w;
     }();
     return world;

@@ -47,12 +47,12 @@ private:
     std::size_t at_ = 0;
 };
 
-std::vector<sim::ScriptedReply> RepliesFrom(InputReader& input)
+std::vector<device_model::ScriptedReply> RepliesFrom(InputReader& input)
 {
-    std::vector<sim::ScriptedReply> replies;
+    std::vector<device_model::ScriptedReply> replies;
     while (!input.Exhausted() && replies.size() < kMaxReplies) {
-        sim::ScriptedReply reply;
-        reply.kind = static_cast<sim::ScriptedReply::Kind>(input.Byte() % 3);
+        device_model::ScriptedReply reply;
+        reply.kind = static_cast<device_model::ScriptedReply::Kind>(input.Byte() % 3);
         for (std::uint8_t& b : reply.packet) b = input.Byte();
         replies.push_back(reply);
     }
@@ -65,12 +65,12 @@ void CheckIdentities(const NeldHidLibrary& library)
 }
 
 // Polls between one send and the next: each is one 10 ms sleep.
-void CheckEveryWaitEnds(const sim::Journal& journal)
+void CheckEveryWaitEnds(const sim_world::Journal& journal)
 {
     unsigned polls = 0;
-    for (const sim::Entry& e : journal.Entries()) {
-        if (e.call == sim::Call::SetFeature) polls = 0;
-        if (e.call == sim::Call::Sleep && e.detail == std::to_string(REPLY_POLL_INTERVAL_MS)) ++polls;
+    for (const sim_world::Entry& e : journal.Entries()) {
+        if (e.call == sim_world::Call::SetFeature) polls = 0;
+        if (e.call == sim_world::Call::Sleep && e.detail == std::to_string(REPLY_POLL_INTERVAL_MS)) ++polls;
         FUZZ_CHECK(polls <= REPLY_MAX_READS);
     }
 }
@@ -85,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     test::ResetProtocolState();
     test::ResetImageState();
-    sim::ScopedWorld world;
-    auto device = std::make_shared<sim::NeldDevice>();
+    sim_world::ScopedWorld world;
+    auto device = std::make_shared<device_model::NeldDevice>();
     // The interface with the fuzzed strings comes first; behind it and behind
     // the well-named one after it is the same device.
     const std::wstring manufacturer = input.WideString();
     const std::wstring product = input.WideString();
-    sim::HidInterface& fuzzed = world.AddOther("\\\\?\\hid#vid_0912&pid_a077#fuzzed", manufacturer, product);
+    sim_world::HidInterface& fuzzed = world.AddOther("\\\\?\\hid#vid_0912&pid_a077#fuzzed", manufacturer, product);
     fuzzed.stringsUnterminated = (options & 2) != 0;
     fuzzed.stringsFail = (options & 4) != 0;
     fuzzed.device = device;

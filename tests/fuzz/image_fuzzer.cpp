@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     test::ResetProtocolState();
     test::ResetImageState();
-    sim::ScopedWorld world;
-    sim::AddDemoInterfaces(world);
-    const std::shared_ptr<sim::NeldDevice> device = world.interfaces[1].device;
+    sim_world::ScopedWorld world;
+    sim_world::AddDemoInterfaces(world);
+    const std::shared_ptr<device_model::NeldDevice> device = world.interfaces[1].device;
     NeldHidLibrary library;
     BindLibrary(&library);
 

@@ -27,7 +27,7 @@ struct Device {
     // What every feature call reports as moved; unset: the whole request.
     std::optional<int> featureBytesMoved;
     // Serves and takes the reports when set; otherwise `served` is read back.
-    std::shared_ptr<sim::NeldDevice> neld;
+    std::shared_ptr<device_model::NeldDevice> neld;
     Bytes served;
 
     // What the device was asked.

@@ -68,9 +68,9 @@ void HeadlessToolkit::Reset()
     ownJournal_.Clear();
 }
 
-sim::Journal& HeadlessToolkit::Journal()
+sim_world::Journal& HeadlessToolkit::Journal()
 {
-    auto* world = dynamic_cast<sim::HidWorld*>(&platform::Current());
+    auto* world = dynamic_cast<sim_world::HidWorld*>(&platform::Current());
     return world != nullptr ? world->journal : ownJournal_;
 }
 

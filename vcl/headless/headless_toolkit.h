@@ -38,8 +38,8 @@ public:
 
     // Where the writes go: the journal of the simulated world installed as the
     // platform, or the toolkit's own when there is none.
-    sim::Journal& Journal();
-    void Record(const std::string& detail) { Journal().Record(sim::Call::Ui, detail); }
+    sim_world::Journal& Journal();
+    void Record(const std::string& detail) { Journal().Record(sim_world::Call::Ui, detail); }
 
     void Initialize() override;
     void SetMainFormOnTaskBar(bool onTaskBar) override;
@@ -59,7 +59,7 @@ private:
     std::deque<std::function<void()>> messages_;
     TCursor cursor_ = crDefault;
     std::vector<std::string> shownExceptions_;
-    sim::Journal ownJournal_;
+    sim_world::Journal ownJournal_;
 };
 
 // The backend of programs and tests that link the headless toolkit.
