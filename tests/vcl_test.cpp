@@ -115,3 +115,27 @@ TEST_F(FormLoadTest, CopyingAPropertyWritesTheValueToTheTarget)
 }
 
 }  // namespace
+
+namespace {
+
+// A world's journal goes with its test: after the hand-over the toolkit
+// writes where it wrote before, never into a journal that may be gone.
+TEST(JournalHandOver, TheToolkitWritesIntoAJournalOnlyWhileItIsHandedOver)
+{
+    vcl::headless::HeadlessToolkit& toolkit = vcl::headless::Headless();
+    sim_world::Journal outer;
+    sim_world::Journal inner;
+    {
+        const vcl::headless::JournalHandOver outerHandOver(toolkit, outer);
+        {
+            const vcl::headless::JournalHandOver innerHandOver(toolkit, inner);
+            toolkit.Record("inner");
+        }
+        toolkit.Record("outer");
+    }
+    toolkit.Record("own");
+    EXPECT_EQ(inner.ToString(), "ui inner\n");
+    EXPECT_EQ(outer.ToString(), "ui outer\n");
+}
+
+}  // namespace
