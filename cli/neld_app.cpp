@@ -17,7 +17,6 @@ namespace cli {
 namespace {
 
 constexpr const char* kVersion = "neld 1.02";
-constexpr int EXIT_CANNOT_CREATE = 73;
 
 struct Options {
     bool simulate = false;
@@ -101,9 +100,9 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
         return EXIT_CANNOT_CREATE;
     }
     std::optional<ReportTrace> trace;
-    std::optional<platform::ScopedBackend> useTrace;
+    std::optional<ScopedChannelObserver> useTrace;
     if (traceFile != nullptr) {
-        trace.emplace(platform::Current(), traceFile.get());
+        trace.emplace(traceFile.get());
         useTrace.emplace(*trace);
     }
 
