@@ -11,7 +11,7 @@
 #include "platform/linux/open_diagnostics.h"
 #include "platform/linux/unique_fd.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 struct DeviceHandle {
@@ -79,4 +79,4 @@ BOOL CloseDeviceHandle(HANDLE handle) { return OpenHandles().erase(handle) == 1 
 
 std::size_t OpenDeviceHandles() { return OpenHandles().size(); }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

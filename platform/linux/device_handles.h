@@ -8,7 +8,7 @@
 #include "platform/linux/hidapi_calls.h"
 #include "platform/win_types.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 // Opens `node` (e.g. "/dev/hidraw3"). Share mode 0 asks for exclusive use and
 // fails while any other handle, of this or another program, holds the node;
@@ -23,4 +23,4 @@ BOOL CloseDeviceHandle(HANDLE handle);
 
 std::size_t OpenDeviceHandles();
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -8,7 +8,7 @@
 #include "platform/linux/hidapi_calls.h"
 #include "platform/linux/last_error.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 // What HidP_GetCaps answers for preparsed data it does not know.
@@ -105,4 +105,4 @@ const HidExport kExports[] = {
 
 FARPROC HidEntryPoint(const char* name) { return FindExport(kExports, name); }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -3,7 +3,7 @@
 
 #include <hidapi.h>
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 struct HidConnection {
     hid_device* device;
@@ -61,4 +61,4 @@ int HidSendFeatureReport(HidConnection* connection, const unsigned char* report,
     return hid_send_feature_report(connection->device, report, length);
 }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 // An open hidapi device; what it holds is the implementation's business.
 struct HidConnection;
@@ -42,4 +42,4 @@ struct HidConnectionCloser {
 };
 using UniqueHidConnection = std::unique_ptr<HidConnection, HidConnectionCloser>;
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

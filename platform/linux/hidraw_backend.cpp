@@ -17,7 +17,7 @@
 #include "platform/linux/posix_sleep.h"
 #include "platform/linux/sound.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 constexpr const char* kHidLibraryName = "HID.DLL";
@@ -102,16 +102,16 @@ BOOL HidrawBackend::MessageBeep(UINT)
 
 DWORD HidrawBackend::GetLastError() { return LastError(); }
 
-void HidrawBackend::SetLastError(DWORD error) { hidraw::SetLastError(error); }
+void HidrawBackend::SetLastError(DWORD error) { linuxhost::SetLastError(error); }
 
-std::string HidrawBackend::ErrorText(DWORD error) { return hidraw::ErrorText(error); }
+std::string HidrawBackend::ErrorText(DWORD error) { return linuxhost::ErrorText(error); }
 
 HANDLE HidrawBackend::ReserveDevice(LPCSTR path, DWORD* holder)
 {
     if (holder != nullptr) *holder = 0;
     const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
     if (!node) {
-        hidraw::SetLastError(ERROR_FILE_NOT_FOUND);
+        linuxhost::SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     return ReserveNode(reservationDirectory_, *node, holder);
@@ -119,4 +119,4 @@ HANDLE HidrawBackend::ReserveDevice(LPCSTR path, DWORD* holder)
 
 BOOL HidrawBackend::ReleaseDevice(HANDLE reservation) { return ReleaseNodeReservation(reservation); }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -8,7 +8,7 @@
 #include "platform/linux/device_info_sets.h"
 #include "platform/linux/device_reservation.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 inline constexpr const char* DEVICE_NODE_DIRECTORY = "/dev";
 
@@ -48,4 +48,4 @@ private:
     DeviceInfoSets sets_;
 };
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -4,7 +4,7 @@
 
 #include "platform/linux/device_path.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 std::vector<std::string> InterfacePaths(const std::vector<HidNodeInfo>& nodes, const std::string& nodeDirectory)
 {
@@ -21,4 +21,4 @@ std::vector<std::string> InterfacePaths(const std::vector<HidNodeInfo>& nodes, c
     return paths;
 }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

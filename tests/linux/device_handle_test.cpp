@@ -46,7 +46,7 @@ TEST_F(DeviceHandleTest, PathsThatNameNoNodeOpenNothing)
         EXPECT_EQ(Open(path), INVALID_HANDLE_VALUE) << path;
     EXPECT_EQ(backend.CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     // A node that is not there.
-    EXPECT_EQ(Open(platform::hidraw::DevicePathOf("hidraw7", 0x0912, 0xA077)), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(platform::linuxhost::DevicePathOf("hidraw7", 0x0912, 0xA077)), INVALID_HANDLE_VALUE);
     EXPECT_TRUE(fake_hidapi::World().openedPaths.empty());
     EXPECT_TRUE(DeniedDeviceNodes().empty());
 }

@@ -14,7 +14,7 @@ State& World()
 
 }  // namespace fake_hidapi
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 struct HidConnection {
     std::size_t device;
@@ -103,4 +103,4 @@ int HidSendFeatureReport(HidConnection* connection, const unsigned char* report,
     return Moved(device, ok, length);
 }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -23,7 +23,7 @@ inline constexpr std::uint16_t NELD_VENDOR = 0x0912;
 inline constexpr std::uint16_t NELD_PRODUCT = 0xa077;
 
 // Sleeps only count, so the protocol's waits cost nothing.
-class VirtualTimeHidraw : public platform::hidraw::HidrawBackend {
+class VirtualTimeHidraw : public platform::linuxhost::HidrawBackend {
 public:
     using HidrawBackend::HidrawBackend;
     void Sleep(DWORD milliseconds) override { sleeps.push_back(milliseconds); }
@@ -44,11 +44,11 @@ protected:
     HidrawTest() : nodeDirectory(MakeNodeDirectory()), backend(nodeDirectory), scope_(backend)
     {
         fake_hidapi::World() = {};
-        platform::hidraw::ClearDeniedNodes();
+        platform::linuxhost::ClearDeniedNodes();
     }
     ~HidrawTest() override
     {
-        EXPECT_EQ(platform::hidraw::OpenDeviceHandles(), 0u);
+        EXPECT_EQ(platform::linuxhost::OpenDeviceHandles(), 0u);
         EXPECT_EQ(fake_hidapi::World().openConnections, 0u);
         std::filesystem::remove_all(nodeDirectory);
     }
@@ -79,7 +79,7 @@ protected:
     static std::string PathOf(std::size_t index)
     {
         const fake_hidapi::Device& device = fake_hidapi::World().devices.at(index);
-        return platform::hidraw::DevicePathOf("hidraw" + std::to_string(index), device.vendorId, device.productId);
+        return platform::linuxhost::DevicePathOf("hidraw" + std::to_string(index), device.vendorId, device.productId);
     }
 
     HANDLE Open(const std::string& path, DWORD shareMode = 0)
