@@ -28,10 +28,7 @@ HMODULE HidModule() { return const_cast<char*>(&kHidModuleTag); }
 
 }  // namespace
 
-HidrawBackend::HidrawBackend(std::string nodeDirectory, std::string reservationDirectory)
-    : nodeDirectory_(std::move(nodeDirectory)), reservationDirectory_(std::move(reservationDirectory))
-{
-}
+HidrawBackend::HidrawBackend(HostLocations where) : where_(std::move(where)), sysfs_(where_.sysfsRoot) {}
 
 // DLL names are not case-sensitive on Windows, so neither are they here.
 HMODULE HidrawBackend::LoadLibraryA(LPCSTR fileName)
@@ -51,7 +48,7 @@ HDEVINFO HidrawBackend::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND,
                                (flags & DIGCF_DEVICEINTERFACE) != 0;
     if (!hidInterfaces) return sets_.Create({});
     if (!HidInit()) return INVALID_HANDLE_VALUE;
-    return sets_.Create(InterfacePaths(HidEnumerate(), nodeDirectory_));
+    return sets_.Create(InterfacePaths(HidEnumerate(), where_.nodeDirectory));
 }
 
 BOOL HidrawBackend::SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID* classGuid,
@@ -80,7 +77,7 @@ HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return OpenDeviceNode(nodeDirectory_ + "/" + *node, shareMode);
+    return OpenDeviceNode(where_.nodeDirectory + "/" + *node, shareMode);
 }
 
 BOOL HidrawBackend::CloseHandle(HANDLE handle) { return CloseDeviceHandle(handle); }
@@ -114,9 +111,17 @@ HANDLE HidrawBackend::ReserveDevice(LPCSTR path, DWORD* holder)
         linuxhost::SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return ReserveNode(reservationDirectory_, *node, holder);
+    return ReserveNode(where_.reservationDirectory, *node, holder);
 }
 
 BOOL HidrawBackend::ReleaseDevice(HANDLE reservation) { return ReleaseNodeReservation(reservation); }
+
+std::string HidrawBackend::PortOfDevicePath(LPCSTR path)
+{
+    const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
+    if (!node) return {};
+    const std::optional<HidrawNode> described = sysfs_.Describe({*node, sysfs_.ClassLink(*node)});
+    return described ? described->port : std::string();
+}
 
 }  // namespace platform::linuxhost

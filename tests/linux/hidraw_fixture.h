@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_hidapi.h"
+#include "fake_sysfs.h"
 #include "platform/hid_interface_class.h"
 #include "platform/linux/device_handles.h"
 #include "platform/linux/device_path.h"
@@ -39,9 +40,15 @@ inline std::string MakeNodeDirectory()
     return pattern;
 }
 
+inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
 class HidrawTest : public ::testing::Test {
 protected:
-    HidrawTest() : nodeDirectory(MakeNodeDirectory()), backend(nodeDirectory), scope_(backend)
+    HidrawTest()
+        : nodeDirectory(MakeNodeDirectory()),
+          sysfs(nodeDirectory + "/sys"),
+          backend(platform::linuxhost::HostLocations{nodeDirectory, nodeDirectory + "/sys", nodeDirectory + "/lock"}),
+          scope_(backend)
     {
         fake_hidapi::World() = {};
         platform::linuxhost::ClearDeniedNodes();
@@ -69,6 +76,14 @@ protected:
         device.productId = productId;
         device.manufacturer = manufacturer;
         device.product = product;
+        fake_sysfs::HidDevice hid;
+        hid.vendorId = vendorId;
+        hid.productId = productId;
+        hid.port = PortOf(fake_hidapi::World().devices.size());
+        const std::string narrowManufacturer = Narrow(manufacturer), narrowProduct = Narrow(product);
+        hid.manufacturer = narrowManufacturer.c_str();
+        hid.product = narrowProduct.c_str();
+        sysfs.Add(node, hid);
         fake_hidapi::World().devices.push_back(device);
         return fake_hidapi::World().devices.back();
     }
@@ -82,6 +97,9 @@ protected:
         return platform::linuxhost::DevicePathOf("hidraw" + std::to_string(index), device.vendorId, device.productId);
     }
 
+    // The USB port of device `index`.
+    static std::string PortOf(std::size_t index) { return "1-" + std::to_string(index + 1); }
+
     HANDLE Open(const std::string& path, DWORD shareMode = 0)
     {
         return backend.CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
@@ -89,6 +107,7 @@ protected:
     }
 
     const std::string nodeDirectory;
+    fake_sysfs::Tree sysfs;
     VirtualTimeHidraw backend;
 
 private:
