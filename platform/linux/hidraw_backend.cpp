@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/hid_interface_class.h"
 #include "platform/linux/device_handles.h"
 #include "platform/linux/device_path.h"
 #include "platform/linux/hid_entry_points.h"
-#include "platform/linux/hidapi_calls.h"
-#include "platform/linux/interface_snapshot.h"
 #include "platform/linux/last_error.h"
 #include "platform/linux/open_diagnostics.h"
 #include "platform/linux/posix_sleep.h"
@@ -26,9 +25,14 @@ constexpr const char* kHidLibraryName = "HID.DLL";
 const char kHidModuleTag = 0;
 HMODULE HidModule() { return const_cast<char*>(&kHidModuleTag); }
 
+std::string InterfacePathOf(const HidrawNode& node) { return DevicePathOf(node.name, node.vendorId, node.productId); }
+
 }  // namespace
 
-HidrawBackend::HidrawBackend(HostLocations where) : where_(std::move(where)), sysfs_(where_.sysfsRoot) {}
+HidrawBackend::HidrawBackend(HostLocations where)
+    : where_(std::move(where)), catalog_(where_.sysfsRoot), kept_(where_.nodeDirectory, catalog_)
+{
+}
 
 // DLL names are not case-sensitive on Windows, so neither are they here.
 HMODULE HidrawBackend::LoadLibraryA(LPCSTR fileName)
@@ -47,8 +51,15 @@ HDEVINFO HidrawBackend::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND,
     const bool hidInterfaces = classGuid != nullptr && SameGuid(*classGuid, HID_INTERFACE_CLASS) &&
                                (flags & DIGCF_DEVICEINTERFACE) != 0;
     if (!hidInterfaces) return sets_.Create({});
-    if (!HidInit()) return INVALID_HANDLE_VALUE;
-    return sets_.Create(InterfacePaths(HidEnumerate(), where_.nodeDirectory));
+    std::vector<std::string> paths;
+    std::set<std::string> present;
+    for (const NodeDescription& node : catalog_.Present()) {
+        paths.push_back(InterfacePathOf(*node));
+        present.insert(node->name);
+    }
+    // A node that went away takes its descriptor with it.
+    kept_.KeepOnly(present);
+    return sets_.Create(std::move(paths));
 }
 
 BOOL HidrawBackend::SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID* classGuid,
@@ -77,7 +88,13 @@ HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return OpenDeviceNode(where_.nodeDirectory + "/" + *node, shareMode);
+    std::shared_ptr<KeptNode> kept = kept_.Open(*node);
+    // A path names one device: a node another device has taken since is not it.
+    if (kept != nullptr && InterfacePathOf(kept->description()) != fileName) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return OpenDeviceHandle(std::move(kept), shareMode);
 }
 
 BOOL HidrawBackend::CloseHandle(HANDLE handle) { return CloseDeviceHandle(handle); }
@@ -120,8 +137,8 @@ std::string HidrawBackend::PortOfDevicePath(LPCSTR path)
 {
     const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
     if (!node) return {};
-    const std::optional<HidrawNode> described = sysfs_.Describe({*node, sysfs_.ClassLink(*node)});
-    return described ? described->port : std::string();
+    const NodeDescription described = catalog_.Current(*node);
+    return described != nullptr ? described->port : std::string();
 }
 
 }  // namespace platform::linuxhost

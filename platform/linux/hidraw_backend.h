@@ -1,5 +1,5 @@
-// The Windows-named services over hidapi's hidraw backend and POSIX, for real
-// NELD devices on Linux.
+// The Windows-named services over hidraw, sysfs and POSIX, for real NELD
+// devices on Linux.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 #include "platform/backend.h"
 #include "platform/linux/device_info_sets.h"
 #include "platform/linux/device_reservation.h"
+#include "platform/linux/kept_nodes.h"
+#include "platform/linux/node_catalog.h"
 #include "platform/linux/sysfs_hidraw.h"
 
 namespace platform::linuxhost {
@@ -47,10 +49,13 @@ public:
     std::string PortOfDevicePath(LPCSTR path) override;
 
     std::size_t OpenSets() const { return sets_.OpenSets(); }
+    // The hidraw nodes this backend keeps open, one descriptor each.
+    std::size_t KeptNodeCount() const { return kept_.Count(); }
 
 private:
     const HostLocations where_;
-    const HidrawSysfs sysfs_;
+    NodeCatalog catalog_;
+    KeptNodes kept_;
     DeviceInfoSets sets_;
 };
 

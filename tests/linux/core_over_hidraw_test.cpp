@@ -46,9 +46,9 @@ TEST_F(CoreOverHidrawTest, LibraryListsTheNeldNodeAndReadsItsIdentifier)
     for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) EXPECT_EQ(inPacket[PACKET_IDENTIFIER + i], kIdentifier[i]) << i;
 
     // The report that went out is report ID 0 and the packet, as it reached hidapi.
-    const fake_hidapi::Device& device = fake_hidapi::World().devices[1];
+    const fake_hidraw::Device& device = fake_hidraw::World().devices[1];
     ASSERT_EQ(device.sent.size(), 1u);
-    fake_hidapi::Bytes expected(1, REPORT_ID);
+    fake_hidraw::Bytes expected(1, REPORT_ID);
     expected.insert(expected.end(), outPacket.bytes, outPacket.bytes + PACKET_SIZE);
     EXPECT_EQ(device.sent[0], expected);
     EXPECT_EQ(backend.sleeps, std::vector<DWORD>{REPLY_POLL_INTERVAL_MS});
