@@ -72,4 +72,45 @@ TEST_F(CoreOverHidrawTest, ANodeAnotherProgramHoldsIsAnUnknownDeviceAndNoTarget)
     EXPECT_TRUE(FindTargetDevice());
 }
 
+// Another program's lock on the node is the collision the core waits out:
+// the backend must report it as a sharing violation.
+class ShortCollisionTest : public CoreOverHidrawTest {
+protected:
+    void SetUp() override
+    {
+        CoreOverHidrawTest::SetUp();
+        other = open(NodeFile(1).c_str(), O_RDWR);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    }
+    void TearDown() override
+    {
+        close(other);
+        CoreOverHidrawTest::TearDown();
+    }
+    int other = -1;
+};
+
+TEST_F(ShortCollisionTest, AHolderThatLetsGoWithinTheWaitIsWaitedOut)
+{
+    int waits = 0;
+    backend.onSleep = [&] {
+        if (++waits == 3) flock(other, LOCK_UN);
+    };
+    NeldHidLibrary library;
+    BindLibrary(&library);
+    EXPECT_TRUE(FindTargetDevice());
+    EXPECT_EQ(backend.sleeps, std::vector<DWORD>(3, OPEN_RETRY_INTERVAL_MS));
+}
+
+TEST_F(ShortCollisionTest, AHolderThatKeepsTheNodeMakesItAnUnknownDeviceAfterTheWait)
+{
+    NeldHidLibrary library;
+    BindLibrary(&library);
+    EXPECT_EQ(library.Enumerate(), 2);
+    EXPECT_EQ(library.IdentityByPath().at(PathOf(1)), UNKNOWN_DEVICE_IDENTITY);
+    EXPECT_EQ(library.OpenErrors().at(PathOf(1)), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(backend.sleeps, std::vector<DWORD>(OPEN_RETRY_LIMIT_MS / OPEN_RETRY_INTERVAL_MS, OPEN_RETRY_INTERVAL_MS));
+}
+
 }  // namespace
