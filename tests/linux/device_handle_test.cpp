@@ -71,7 +71,9 @@ TEST_F(DeviceHandleTest, ShareModeZeroIsExclusiveUse)
         ASSERT_NE(first, INVALID_HANDLE_VALUE);
         const HANDLE second = Open(PathOf(0), c.second);
         EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.secondOpens) << c.first << " then " << c.second;
-        if (!c.secondOpens) EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        if (!c.secondOpens) {
+            EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        }
         if (second != INVALID_HANDLE_VALUE) Close(second);
         Close(first);
     }
