@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ inline constexpr std::uint16_t NELD_VENDOR = 0x0912;
 inline constexpr std::uint16_t NELD_PRODUCT = 0xa077;
 
 // Sleeps only count, so the protocol's waits cost nothing; a test may act
-// on each one, as another program would while this one waits.
+// on each one, as another program would while this one waits. Tests of
+// several processes at once sleep for real.
 class VirtualTimeHidraw : public platform::linuxhost::HidrawBackend {
 public:
     using HidrawBackend::HidrawBackend;
@@ -36,9 +38,11 @@ public:
     {
         sleeps.push_back(milliseconds);
         if (onSleep) onSleep();
+        if (realTime) HidrawBackend::Sleep(milliseconds);
     }
     std::vector<DWORD> sleeps;
     std::function<void()> onSleep;
+    bool realTime = false;
 };
 
 inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
