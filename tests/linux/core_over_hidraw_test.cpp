@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "hidraw_fixture.h"
+#include "process_state.h"
 #include "protocol/Usb_trans.h"
 
 namespace {
@@ -19,10 +20,7 @@ protected:
     void SetUp() override
     {
         HidrawTest::SetUp();
-        outPacket = {};
-        inPacket = {};
-        sequenceCounter = 1;
-        RestrictTargetTo({});
+        test::ResetProtocolState();
         AddNode(0x046D, 0xC077, L"Logitech", L"USB Optical Mouse");
         AddNeldNode().neld = neld;
     }

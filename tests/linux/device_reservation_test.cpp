@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "hidraw_fixture.h"
+#include "process_state.h"
 #include "protocol/Usb_trans.h"
 #include "sample/sample_image.h"
 #include "update/Filedata.h"
@@ -53,9 +54,7 @@ protected:
     void SetUp() override
     {
         HidrawTest::SetUp();
-        outPacket = {};
-        inPacket = {};
-        sequenceCounter = 1;
+        test::ResetProtocolState();
         for (std::size_t i = 0; i < kStations; ++i) {
             devices.push_back(std::make_shared<device_model::NeldDevice>(IdentifierOf(i)));
             AddNeldNode().neld = devices.back();
