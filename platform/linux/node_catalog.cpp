@@ -1,5 +1,7 @@
 #include "platform/linux/node_catalog.h"
 
+#include <algorithm>
+
 namespace platform::linuxhost {
 
 NodeCatalog::NodeCatalog(std::string sysfsRoot) : sysfs_(std::move(sysfsRoot)) {}
@@ -9,28 +11,42 @@ NodeCatalog::NodeCatalog(std::string sysfsRoot) : sysfs_(std::move(sysfsRoot)) {
 NodeDescription NodeCatalog::Describe(const ListedNode& listed)
 {
     const auto known = known_.find(listed.name);
-    if (known != known_.end() && known->second->classLink == listed.classLink) return known->second;
+    if (known != known_.end() && known->second.description->classLink == listed.classLink)
+        return known->second.description;
     std::optional<HidrawNode> described = sysfs_.Describe(listed);
     if (!described) {
         known_.erase(listed.name);
         return nullptr;
     }
     NodeDescription description = std::make_shared<const HidrawNode>(std::move(*described));
-    known_[listed.name] = description;
+    known_[listed.name] = Known{0, description};
+    return description;
+}
+
+// An entry the listing saw before is the same entry, and so the same device.
+NodeDescription NodeCatalog::Listed(const ClassEntry& entry)
+{
+    const auto known = known_.find(entry.name);
+    if (known != known_.end() && known->second.classEntry == entry.inode && entry.inode != 0)
+        return known->second.description;
+    NodeDescription description = Current(entry.name);
+    if (description != nullptr) known_[entry.name].classEntry = entry.inode;
     return description;
 }
 
 std::vector<NodeDescription> NodeCatalog::Present()
 {
     std::vector<NodeDescription> present;
-    std::map<std::string, NodeDescription> stillKnown;
-    for (const ListedNode& listed : sysfs_.List()) {
-        NodeDescription description = Describe(listed);
+    std::map<std::string, Known> stillKnown;
+    for (const ClassEntry& entry : sysfs_.List()) {
+        NodeDescription description = Listed(entry);
         if (description == nullptr) continue;
-        stillKnown[listed.name] = description;
+        stillKnown[entry.name] = known_[entry.name];
         present.push_back(std::move(description));
     }
     known_ = std::move(stillKnown);
+    std::sort(present.begin(), present.end(),
+              [](const NodeDescription& a, const NodeDescription& b) { return a->classLink < b->classLink; });
     return present;
 }
 

@@ -1,6 +1,6 @@
 // The present hidraw nodes and their descriptions, read from sysfs. A node's
-// description is read once for each device it belongs to: a listing costs
-// one directory read and one link read per node.
+// description is read once for each device it belongs to: a listing of
+// nodes already described costs one directory read.
 #pragma once
 
 #include <map>
@@ -18,16 +18,24 @@ class NodeCatalog {
 public:
     explicit NodeCatalog(std::string sysfsRoot);
 
-    // Every present node that sysfs describes in full, in listing order.
+    // Every present node that sysfs describes in full, in the order of the
+    // sysfs paths of their devices, so that devices keep their places
+    // whatever numbers their nodes were given.
     std::vector<NodeDescription> Present();
     // The node `name` as it is now; null when it is not there.
     NodeDescription Current(const std::string& name);
 
 private:
+    struct Known {
+        ino_t classEntry = 0;  // 0: not seen in a listing since it was described
+        NodeDescription description;
+    };
+
     NodeDescription Describe(const ListedNode& listed);
+    NodeDescription Listed(const ClassEntry& entry);
 
     HidrawSysfs sysfs_;
-    std::map<std::string, NodeDescription> known_;
+    std::map<std::string, Known> known_;
 };
 
 }  // namespace platform::linuxhost

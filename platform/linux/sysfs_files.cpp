@@ -56,16 +56,16 @@ std::string CanonicalPath(const std::string& path)
     return resolved != nullptr ? std::string(resolved.get()) : std::string();
 }
 
-std::vector<std::string> DirectoryNames(const std::string& directory)
+std::vector<DirectoryEntry> DirectoryEntries(const std::string& directory)
 {
-    std::vector<std::string> names;
+    std::vector<DirectoryEntry> entries;
     const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(directory.c_str()));
-    if (listing == nullptr) return names;
+    if (listing == nullptr) return entries;
     while (const dirent* entry = ::readdir(listing.get())) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        if (name != "." && name != "..") entries.push_back({name, entry->d_ino});
     }
-    return names;
+    return entries;
 }
 
 bool FileExists(const std::string& file)

@@ -1,6 +1,5 @@
 #include "platform/linux/sysfs_hidraw.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/linux/device_path.h"
@@ -46,22 +45,17 @@ bool ParseHidId(const std::string& text, HidrawNode& node)
 
 HidrawSysfs::HidrawSysfs(std::string root) : root_(std::move(root)) {}
 
-std::string HidrawSysfs::ClassEntry(const std::string& node) const { return root_ + kClassDirectory + node; }
+std::string HidrawSysfs::ClassEntryPath(const std::string& node) const { return root_ + kClassDirectory + node; }
 
-std::vector<ListedNode> HidrawSysfs::List() const
+std::vector<ClassEntry> HidrawSysfs::List() const
 {
-    std::vector<ListedNode> nodes;
-    for (const std::string& name : DirectoryNames(root_ + kClassDirectory)) {
-        if (!IsHidrawNodeName(name)) continue;
-        std::string link = ClassLink(name);
-        if (!link.empty()) nodes.push_back({name, std::move(link)});
-    }
-    std::sort(nodes.begin(), nodes.end(),
-              [](const ListedNode& a, const ListedNode& b) { return a.classLink < b.classLink; });
+    std::vector<ClassEntry> nodes;
+    for (DirectoryEntry& entry : DirectoryEntries(root_ + kClassDirectory))
+        if (IsHidrawNodeName(entry.name)) nodes.push_back({std::move(entry.name), entry.inode});
     return nodes;
 }
 
-std::string HidrawSysfs::ClassLink(const std::string& node) const { return ReadLinkTarget(ClassEntry(node)); }
+std::string HidrawSysfs::ClassLink(const std::string& node) const { return ReadLinkTarget(ClassEntryPath(node)); }
 
 std::string HidrawSysfs::UsbDeviceAbove(const std::string& hidDevice) const
 {
@@ -76,7 +70,7 @@ std::string HidrawSysfs::UsbDeviceAbove(const std::string& hidDevice) const
 
 std::optional<HidrawNode> HidrawSysfs::Describe(const ListedNode& listed) const
 {
-    const std::string hidDevice = CanonicalPath(ClassEntry(listed.name) + "/device");
+    const std::string hidDevice = CanonicalPath(ClassEntryPath(listed.name) + "/device");
     const std::optional<std::string> uevent = ReadAttribute(hidDevice + "/uevent");
     if (hidDevice.empty() || !uevent) return std::nullopt;
     HidrawNode node;

@@ -2,6 +2,8 @@
 // belongs to, its vendor and product and its strings, and its USB port.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +27,14 @@ struct HidrawNode {
     std::string port;  // the USB device's sysfs name ("1-2.3"); empty when not on USB
 };
 
-// A node's name and its class link, as a listing finds them.
+// A node's entry in sysfs's class directory. The kernel numbers each entry
+// it makes anew, so a replugged node's entry has another inode.
+struct ClassEntry {
+    std::string name;
+    ino_t inode = 0;
+};
+
+// A node's name and where its class entry points.
 struct ListedNode {
     std::string name;
     std::string classLink;
@@ -35,9 +44,9 @@ class HidrawSysfs {
 public:
     explicit HidrawSysfs(std::string root = SYSFS_ROOT);
 
-    // Every hidraw node, in the order of the sysfs paths of their devices,
-    // so devices on the same port keep their place whatever their numbers.
-    std::vector<ListedNode> List() const;
+    // The class entry of every hidraw node, in no particular order; one
+    // directory read.
+    std::vector<ClassEntry> List() const;
     // The class link of `node`; empty when there is no such node.
     std::string ClassLink(const std::string& node) const;
     // Reads the description of a listed node; nothing when it is incomplete
@@ -45,7 +54,7 @@ public:
     std::optional<HidrawNode> Describe(const ListedNode& node) const;
 
 private:
-    std::string ClassEntry(const std::string& node) const;
+    std::string ClassEntryPath(const std::string& node) const;
     // The USB device above a HID device's directory, or empty.
     std::string UsbDeviceAbove(const std::string& hidDevice) const;
 

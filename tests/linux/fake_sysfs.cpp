@@ -53,15 +53,24 @@ void Tree::Add(const std::string& node, const HidDevice& device)
                               Hex(device.productId, 8) + "\nHID_NAME=" + device.hidName + "\nHID_UNIQ=\n");
     fs::create_directory_symlink("../../../" + hidName, hid / "hidraw" / node / "device");
     const fs::path classEntry = root / "class/hidraw" / node;
-    fs::remove(classEntry);
+    if (fs::is_symlink(classEntry)) Bury(classEntry);
     fs::create_directory_symlink(fs::path("../..") / fs::relative(hid / "hidraw" / node, root), classEntry);
+}
+
+// The kernel never gives a new class entry the number of an old one; a
+// file system may, once the old one is deleted, so old ones are kept aside.
+void Tree::Bury(const std::string& classEntry)
+{
+    const fs::path graveyard = fs::path(root_) / "graveyard";
+    fs::create_directories(graveyard);
+    fs::rename(classEntry, graveyard / std::to_string(++buried_));
 }
 
 void Tree::Remove(const std::string& node)
 {
     const fs::path classEntry = fs::path(root_) / "class/hidraw" / node;
     const std::string hid = HidDirectoryOf(node);
-    fs::remove(classEntry);
+    if (fs::is_symlink(classEntry)) Bury(classEntry.string());
     if (hid.empty()) return;
     // The USB device goes with its HID device: every test device has one interface.
     const fs::path usb = fs::path(hid).parent_path().parent_path();

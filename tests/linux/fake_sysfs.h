@@ -40,8 +40,11 @@ public:
     const std::string& root() const { return root_; }
 
 private:
+    void Bury(const std::string& classEntry);
+
     std::string root_;
     unsigned sequence_ = 0;
+    unsigned buried_ = 0;
 };
 
 }  // namespace fake_sysfs

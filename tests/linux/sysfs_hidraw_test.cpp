@@ -2,6 +2,8 @@
 // as the kernel lays it out.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fake_sysfs.h"
 #include "platform/linux/sysfs_hidraw.h"
 #include "temp_directory.h"
@@ -11,7 +13,7 @@ namespace {
 using fake_sysfs::HidDevice;
 using platform::linuxhost::HidrawNode;
 using platform::linuxhost::HidrawSysfs;
-using platform::linuxhost::ListedNode;
+using platform::linuxhost::ClassEntry;
 
 HidDevice Neld(const std::string& port)
 {
@@ -89,7 +91,7 @@ TEST_F(SysfsHidrawTest, StringsANodeHasWhereItIsNotAUsbDeviceWithThem)
     }
 }
 
-TEST_F(SysfsHidrawTest, ListingHasEveryNodeInDeviceOrderAndNothingElse)
+TEST_F(SysfsHidrawTest, ListingHasEveryNodeAndANewEntryForEachPlug)
 {
     EXPECT_TRUE(sysfs.List().empty());
     tree.Add("hidraw10", Neld("1-1"));
@@ -97,10 +99,15 @@ TEST_F(SysfsHidrawTest, ListingHasEveryNodeInDeviceOrderAndNothingElse)
     HidDevice uhid = Neld("");
     uhid.onUsb = false;
     tree.Add("hidraw1", uhid);
-    std::vector<std::string> names;
-    for (const ListedNode& node : sysfs.List()) names.push_back(node.name);
-    // Devices under the USB controller sort before the virtual ones.
-    EXPECT_EQ(names, (std::vector<std::string>{"hidraw10", "hidraw2", "hidraw1"}));
+    std::map<std::string, ino_t> entries;
+    for (const ClassEntry& entry : sysfs.List()) entries[entry.name] = entry.inode;
+    EXPECT_EQ(entries.size(), 3u);
+    for (const char* name : {"hidraw10", "hidraw2", "hidraw1"}) EXPECT_NE(entries[name], 0u) << name;
+
+    tree.Remove("hidraw2");
+    tree.Add("hidraw2", Neld("1-2"));
+    for (const ClassEntry& entry : sysfs.List())
+        EXPECT_EQ(entry.inode == entries[entry.name], entry.name != "hidraw2") << entry.name;
 }
 
 TEST_F(SysfsHidrawTest, AReplugGivesANewClassLinkAndAGoneNodeNone)
