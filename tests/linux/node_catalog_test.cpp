@@ -29,12 +29,17 @@ std::vector<std::uint16_t> Products(const std::vector<NodeDescription>& nodes)
     return products;
 }
 
-TEST(NodeCatalog, ADescribedNodeIsReadAgainOnlyOnceItIsAnotherDevice)
-{
+class NodeCatalogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(directory.path().empty()); }
+
     test::TempDirectory directory;
-    ASSERT_FALSE(directory.path().empty());
-    fake_sysfs::Tree tree(directory.path());
-    NodeCatalog catalog(directory.path());
+    fake_sysfs::Tree tree{directory.path()};
+    NodeCatalog catalog{directory.path()};
+};
+
+TEST_F(NodeCatalogTest, ADescribedNodeIsReadAgainOnlyOnceItIsAnotherDevice)
+{
     tree.Add("hidraw0", Device(0xA077, "1-1"));
     EXPECT_EQ(Products(catalog.Present()), std::vector<std::uint16_t>{0xA077});
 
@@ -49,12 +54,8 @@ TEST(NodeCatalog, ADescribedNodeIsReadAgainOnlyOnceItIsAnotherDevice)
     EXPECT_EQ(Products(catalog.Present()), std::vector<std::uint16_t>{0x0002});
 }
 
-TEST(NodeCatalog, NodesComeInTheOrderOfTheirDevices)
+TEST_F(NodeCatalogTest, NodesComeInTheOrderOfTheirDevices)
 {
-    test::TempDirectory directory;
-    ASSERT_FALSE(directory.path().empty());
-    fake_sysfs::Tree tree(directory.path());
-    NodeCatalog catalog(directory.path());
     tree.Add("hidraw10", Device(1, "1-1"));
     tree.Add("hidraw2", Device(2, "1-2"));
     fake_sysfs::HidDevice uhid = Device(3, "");
