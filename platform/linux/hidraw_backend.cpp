@@ -51,15 +51,19 @@ HDEVINFO HidrawBackend::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND,
     const bool hidInterfaces = classGuid != nullptr && SameGuid(*classGuid, HID_INTERFACE_CLASS) &&
                                (flags & DIGCF_DEVICEINTERFACE) != 0;
     if (!hidInterfaces) return sets_.Create({});
-    std::vector<std::string> paths;
-    std::set<std::string> present;
-    for (const NodeDescription& node : catalog_.Present()) {
-        paths.push_back(InterfacePathOf(*node));
-        present.insert(node->name);
+    const std::vector<NodeDescription>& nodes = catalog_.Present();
+    if (catalog_.Generation() != pathsGeneration_) {
+        pathsGeneration_ = catalog_.Generation();
+        paths_.clear();
+        std::set<std::string> present;
+        for (const NodeDescription& node : nodes) {
+            paths_.push_back(InterfacePathOf(*node));
+            present.insert(node->name);
+        }
+        // A node that went away takes its descriptor with it.
+        kept_.KeepOnly(present);
     }
-    // A node that went away takes its descriptor with it.
-    kept_.KeepOnly(present);
-    return sets_.Create(std::move(paths));
+    return sets_.Create(paths_);
 }
 
 BOOL HidrawBackend::SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID* classGuid,

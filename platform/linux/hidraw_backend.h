@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/linux/device_info_sets.h"
@@ -57,6 +58,9 @@ private:
     NodeCatalog catalog_;
     KeptNodes kept_;
     DeviceInfoSets sets_;
+    // The interface paths of the catalog's latest generation of nodes.
+    std::vector<std::string> paths_;
+    unsigned pathsGeneration_ = 0;
 };
 
 }  // namespace platform::linuxhost

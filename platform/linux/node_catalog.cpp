@@ -20,6 +20,7 @@ NodeDescription NodeCatalog::Describe(const ListedNode& listed)
     }
     NodeDescription description = std::make_shared<const HidrawNode>(std::move(*described));
     known_[listed.name] = Known{0, description};
+    listed_.clear();  // the latest listing no longer says what is present
     return description;
 }
 
@@ -34,11 +35,13 @@ NodeDescription NodeCatalog::Listed(const ClassEntry& entry)
     return description;
 }
 
-std::vector<NodeDescription> NodeCatalog::Present()
+const std::vector<NodeDescription>& NodeCatalog::Present()
 {
+    std::vector<ClassEntry> entries = sysfs_.List();
+    if (!entries.empty() && entries == listed_) return present_;
     std::vector<NodeDescription> present;
     std::map<std::string, Known> stillKnown;
-    for (const ClassEntry& entry : sysfs_.List()) {
+    for (const ClassEntry& entry : entries) {
         NodeDescription description = Listed(entry);
         if (description == nullptr) continue;
         stillKnown[entry.name] = known_[entry.name];
@@ -47,14 +50,17 @@ std::vector<NodeDescription> NodeCatalog::Present()
     known_ = std::move(stillKnown);
     std::sort(present.begin(), present.end(),
               [](const NodeDescription& a, const NodeDescription& b) { return a->classLink < b->classLink; });
-    return present;
+    listed_ = std::move(entries);
+    present_ = std::move(present);
+    ++generation_;
+    return present_;
 }
 
 NodeDescription NodeCatalog::Current(const std::string& name)
 {
     const std::string link = sysfs_.ClassLink(name);
     if (link.empty()) {
-        known_.erase(name);
+        if (known_.erase(name) != 0) listed_.clear();
         return nullptr;
     }
     return Describe({name, link});

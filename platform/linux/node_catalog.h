@@ -20,8 +20,10 @@ public:
 
     // Every present node that sysfs describes in full, in the order of the
     // sysfs paths of their devices, so that devices keep their places
-    // whatever numbers their nodes were given.
-    std::vector<NodeDescription> Present();
+    // whatever numbers their nodes were given. Valid until the next call.
+    const std::vector<NodeDescription>& Present();
+    // Changes whenever the present nodes do.
+    unsigned Generation() const { return generation_; }
     // The node `name` as it is now; null when it is not there.
     NodeDescription Current(const std::string& name);
 
@@ -36,6 +38,10 @@ private:
 
     HidrawSysfs sysfs_;
     std::map<std::string, Known> known_;
+    // The latest listing and what it gave: the same entries give the same nodes.
+    std::vector<ClassEntry> listed_;
+    std::vector<NodeDescription> present_;
+    unsigned generation_ = 0;
 };
 
 }  // namespace platform::linuxhost

@@ -32,6 +32,8 @@ struct HidrawNode {
 struct ClassEntry {
     std::string name;
     ino_t inode = 0;
+
+    bool operator==(const ClassEntry& other) const { return inode == other.inode && name == other.name; }
 };
 
 // A node's name and where its class entry points.
