@@ -9,6 +9,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/report_trace.h"
+#include "neld_version.h"
 #include "platform/open_file.h"
 #include "platform/sim/demo_world.h"
 #include "protocol/Usb_trans.h"
@@ -16,7 +17,7 @@
 namespace cli {
 namespace {
 
-constexpr const char* kVersion = "neld 1.02";
+constexpr const char* kVersion = "neld " NELD_VERSION;
 
 struct Options {
     bool simulate = false;
