@@ -1,4 +1,4 @@
-// The whole core over the hidraw backend, with the fake hidapi underneath and
+// The whole core over the hidraw backend, with a system of our own underneath and
 // a simulated NELD device behind one of its nodes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -43,7 +43,7 @@ TEST_F(CoreOverHidrawTest, LibraryListsTheNeldNodeAndReadsItsIdentifier)
     ASSERT_EQ(Transaction(CMD_READ_ID, seq, outPacket, inPacket), 1);
     for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) EXPECT_EQ(inPacket[PACKET_IDENTIFIER + i], kIdentifier[i]) << i;
 
-    // The report that went out is report ID 0 and the packet, as it reached hidapi.
+    // The report that went out is report ID 0 and the packet, as it reached the node.
     const fake_hidraw::Device& device = fake_hidraw::World().devices[1];
     ASSERT_EQ(device.sent.size(), 1u);
     fake_hidraw::Bytes expected(1, REPORT_ID);
