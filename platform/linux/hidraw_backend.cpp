@@ -142,7 +142,7 @@ std::string HidrawBackend::PortOfDevicePath(LPCSTR path)
     const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
     if (!node) return {};
     const NodeDescription described = catalog_.Current(*node);
-    return described != nullptr ? described->port : std::string();
+    return described != nullptr && InterfacePathOf(*described) == path ? described->port : std::string();
 }
 
 }  // namespace platform::linuxhost

@@ -17,6 +17,12 @@ TEST_F(DevicePortTest, EachInterfaceGivesItsUsbDevicesNameAndNothingElseHasAPort
     for (const std::string& path : {absent, std::string(), nodeDirectory + "/hidraw0", std::string("1-1")})
         EXPECT_EQ(platform::PortOfDevicePath(path), "") << path;
     EXPECT_EQ(backend.PortOfDevicePath(nullptr), "");
+
+    // Its node taken by another device, a path has no port any more.
+    Unplug(0);
+    AddNode(0x413C, 0x2107, L"Dell", L"Keyboard", "hidraw0");
+    EXPECT_EQ(platform::PortOfDevicePath(PathOf(0)), "");
+    EXPECT_EQ(platform::PortOfDevicePath(PathOf(2)), PortOf(2));
 }
 
 }  // namespace
