@@ -209,10 +209,10 @@ namespace {
 
 TEST_F(CliTest, RefusedNodesArePointedOutWithTheUdevRule)
 {
-    platform::hidraw::RecordDeniedNode("/dev/hidraw7");
+    platform::linuxhost::RecordDeniedNode("/dev/hidraw7");
     EXPECT_EQ(Neld({"id"}), 1);
     EXPECT_EQ(Neld({"list"}), 0);
-    platform::hidraw::ClearDeniedNodes();
+    platform::linuxhost::ClearDeniedNodes();
     const std::string err = console.Err();
     const std::string line = "neld: /dev/hidraw7 could not be opened: permission denied\n";
     const auto first = err.find(line);

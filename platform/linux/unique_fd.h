@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 class UniqueFd {
 public:
@@ -24,4 +24,4 @@ private:
     int fd_;
 };
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

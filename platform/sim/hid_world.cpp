@@ -286,6 +286,13 @@ HANDLE HidWorld::ReserveDevice(LPCSTR path, DWORD* holder)
 
 BOOL HidWorld::ReleaseDevice(HANDLE reservation) { return reservations_.erase(Id(reservation)) == 1 ? TRUE : FALSE; }
 
+std::string HidWorld::PortOfDevicePath(LPCSTR path)
+{
+    for (const HidInterface& hid : interfaces)
+        if (path != nullptr && hid.path == path && IsPresent(hid)) return hid.port;
+    return {};
+}
+
 std::vector<std::string> HidWorld::ReservedPaths() const
 {
     std::vector<std::string> paths;
