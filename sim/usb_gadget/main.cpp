@@ -18,7 +18,7 @@
 
 namespace {
 
-using platform::hidraw::UniqueFd;
+using platform::linuxhost::UniqueFd;
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 constexpr int kExitFailure = 1;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using platform::hidraw::UniqueFd;
+using platform::linuxhost::UniqueFd;
 
 constexpr unsigned kMaxDevices = 64;
 constexpr std::uint16_t kBusUsb = 0x03;
