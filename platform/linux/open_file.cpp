@@ -3,7 +3,7 @@
 // cannot name any file.
 #include <optional>
 
-#include "platform/open_file.h"
+#include "platform/system_file.h"
 
 namespace platform {
 namespace {
@@ -78,11 +78,11 @@ std::u16string FileNameFromArgument(const std::string& argument)
     return wide;
 }
 
-UniqueFile OpenFileForReading(const std::u16string& fileName)
+OpenedFile OpenSystemFile(const std::u16string& fileName)
 {
     const std::optional<std::string> narrow = NarrowName(fileName);
-    if (!narrow) return nullptr;
-    return UniqueFile(std::fopen(narrow->c_str(), "rb"));
+    if (!narrow) return {};
+    return {UniqueFile(std::fopen(narrow->c_str(), "rb")), 0};
 }
 
 }  // namespace platform

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "platform/open_file.h"
+#include "platform/system_file.h"
 
 namespace platform {
 
-UniqueFile OpenFileForReading(const std::u16string& fileName)
+OpenedFile OpenSystemFile(const std::u16string& fileName)
 {
     const auto* wide = reinterpret_cast<const wchar_t*>(fileName.c_str());
     BOOL usedDefault = FALSE;
@@ -17,9 +17,9 @@ UniqueFile OpenFileForReading(const std::u16string& fileName)
     if (size > 0 && !usedDefault) {
         std::string narrow(static_cast<std::size_t>(size), '\0');
         WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, narrow.data(), size, nullptr, &usedDefault);
-        if (!usedDefault) return UniqueFile(std::fopen(narrow.c_str(), "rb"));
+        if (!usedDefault) return {UniqueFile(std::fopen(narrow.c_str(), "rb")), 0};
     }
-    return UniqueFile(_wfopen(wide, L"rb"));
+    return {UniqueFile(_wfopen(wide, L"rb")), 0};
 }
 
 std::u16string FileNameFromArgument(const std::string& argument)
