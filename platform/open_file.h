@@ -40,7 +40,8 @@ private:
     FileSource previous_;
 };
 
-// A file name from the command line, in the system's narrow form, as UTF-16.
+// A file name from the command line, as UTF-16. The argument is UTF-8 by
+// convention; bytes that are not survive the way to the file system.
 std::u16string FileNameFromArgument(const std::string& argument);
 
 }  // namespace platform

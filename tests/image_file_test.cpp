@@ -82,6 +82,22 @@ TEST_F(ImageFileTest, FileThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(std::memcmp(imageBuffer, previous.data(), 67), 0);
 }
 
+TEST_F(ImageFileTest, FolderOrDeviceCannotBeOpened)
+{
+#if defined(_WIN32)
+    const std::u16string device = u"NUL";
+#else
+    const std::u16string device = u"/dev/null";
+#endif
+    const auto previous = Bytes(67, 5);
+    ASSERT_TRUE(LoadImage(Write("good.neld", previous)));
+    fs::create_directory(dir / "folder.neld");
+    EXPECT_FALSE(LoadImage((dir / "folder.neld").u16string()));
+    EXPECT_FALSE(LoadImage(device));
+    EXPECT_EQ(imageLength, 67u);
+    EXPECT_EQ(std::memcmp(imageBuffer, previous.data(), 67), 0);
+}
+
 TEST_F(ImageFileTest, BytesAreReadUntranslated)
 {
     const std::vector<std::uint8_t> bytes = {0x0D, 0x0A, 0x1A, 0x0A, 0x0D, 0x00, 0x1A, 0xFF};
