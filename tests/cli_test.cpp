@@ -68,7 +68,7 @@ TEST_F(CliTest, CheckSaysWhyAnImageIsNotWellFormed)
         {67 + 35, 0, "well-formed"},
         {66, 2, "too short"},
         {100, 2, "partial, 33 of 35 bytes"},
-        {200000, 2, "longer than the 130000-byte buffer"},
+        {200000, 2, "longer than the largest image, 129987 bytes (3713 records)"},
     };
     for (const Case& c : cases) {
         auto image = sample::MakeImage(6000);
