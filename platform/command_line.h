@@ -3,6 +3,7 @@
 // as UTF-8 while neld runs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@ namespace platform {
 class CommandLine {
 public:
     CommandLine(int argc, char** argv);
-    ~CommandLine();
+    ~CommandLine()
+    {
+        if (restore_) restore_();
+    }
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
@@ -21,7 +25,7 @@ public:
 private:
     std::vector<std::string> arguments_;
     std::vector<const char*> pointers_;
-    unsigned previousConsoleCodePage_ = 0;  // 0: left as it was
+    std::function<void()> restore_;  // puts back what the constructor changed
 };
 
 }  // namespace platform

@@ -4,6 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "platform/open_file.h"
 #include "sample/sample_image.h"
 #include "update_fixture.h"
@@ -179,14 +185,28 @@ TEST_F(ImageFileTest, ReadErrorFailsTheLoadAndChangesNothingWhileTheEndOfFileDoe
 }
 #endif
 
+// A stream over a readable file whose descriptor has been replaced by one
+// open for writing only: every read of it fails, on every platform.
+std::FILE* StreamThatCannotBeRead(const fs::path& dir)
+{
+    std::FILE* stream = std::fopen((dir / "readable").string().c_str(), "wb+");
+    std::FILE* writeOnly = std::fopen((dir / "write-only").string().c_str(), "wb");
+    EXPECT_NE(stream, nullptr);
+    EXPECT_NE(writeOnly, nullptr);
+#if defined(_WIN32)
+    EXPECT_EQ(_dup2(_fileno(writeOnly), _fileno(stream)), 0);
+#else
+    EXPECT_GE(dup2(fileno(writeOnly), fileno(stream)), 0);
+#endif
+    std::fclose(writeOnly);
+    return stream;
+}
+
 TEST_F(ImageFileTest, FirstReadFailingChangesNothing)
 {
     const auto previous = Bytes(500, 3);
     ASSERT_TRUE(LoadImage(Write("previous.neld", previous)));
-    // A stream open for writing only: every read of it fails.
-    std::FILE* writeOnly = std::fopen((dir / "write-only").string().c_str(), "wb");
-    ASSERT_NE(writeOnly, nullptr);
-    const OneStreamSource source(writeOnly);
+    const OneStreamSource source(StreamThatCannotBeRead(dir));
     EXPECT_FALSE(LoadImage(u"chosen.neld"));
     EXPECT_EQ(imageLength, previous.size());
     EXPECT_EQ(std::memcmp(imageBuffer, previous.data(), previous.size()), 0);

@@ -8,6 +8,4 @@ CommandLine::CommandLine(int argc, char** argv) : arguments_(argv, argv + argc)
     for (const std::string& argument : arguments_) pointers_.push_back(argument.c_str());
 }
 
-CommandLine::~CommandLine() = default;
-
 }  // namespace platform

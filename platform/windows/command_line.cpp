@@ -46,12 +46,8 @@ CommandLine::CommandLine(int argc, char** argv)
     for (const std::string& argument : arguments_) pointers_.push_back(argument.c_str());
 
     const UINT codePage = GetConsoleOutputCP();
-    if (codePage != 0 && codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) previousConsoleCodePage_ = codePage;
-}
-
-CommandLine::~CommandLine()
-{
-    if (previousConsoleCodePage_ != 0) SetConsoleOutputCP(previousConsoleCodePage_);
+    if (codePage != 0 && codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        restore_ = [codePage] { SetConsoleOutputCP(codePage); };
 }
 
 }  // namespace platform
