@@ -5,6 +5,7 @@
 // after the last the device echoes every command at once, so an input costs
 // as many reads as it asks for: a wait runs into its limit only when the
 // input's replies hold out that long.
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,9 @@ constexpr std::uint32_t kImageRecords = 2;
 // it would hold out past one whole reply wait.
 constexpr unsigned kReplyKinds = 3;
 constexpr std::size_t kMaxScriptedReads = REPLY_MAX_READS + 1;
+// An input whose wait ran into its limit is checked, but not kept to grow
+// more from: its mutants would mostly pay the same 2000 reads for nothing new.
+constexpr int kDoNotKeep = -1;
 
 // Reads the input front to back; past its end every byte is 0.
 class InputReader {
@@ -78,14 +82,17 @@ void CheckIdentities(const NeldHidLibrary& library)
 
 // Each read of a reply wait follows a sleep of the poll interval; every
 // transaction of an update follows the step's shorter sleep, and the
-// read-identifier command comes first of all.
-void CheckEveryWaitEnds(const sim_world::Clock& clock)
+// read-identifier command comes first of all. Gives the longest wait.
+unsigned CheckEveryWaitEnds(const sim_world::Clock& clock)
 {
     unsigned polls = 0;
+    unsigned longest = 0;
     for (const DWORD sleep : clock.Sleeps()) {
         polls = sleep == REPLY_POLL_INTERVAL_MS ? polls + 1 : 0;
         FUZZ_CHECK(polls <= REPLY_MAX_READS);
+        longest = std::max(longest, polls);
     }
+    return longest;
 }
 
 }  // namespace
@@ -128,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(code == 0 || code == ERR_START || code == ERR_HEADER || code == ERR_BLOCK || code == ERR_GROUP_END);
 
     CheckIdentities(library);
-    CheckEveryWaitEnds(world.clock);
+    const unsigned longestWait = CheckEveryWaitEnds(world.clock);
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
     BindLibrary(nullptr);
-    return 0;
+    return longestWait == REPLY_MAX_READS ? kDoNotKeep : 0;
 }

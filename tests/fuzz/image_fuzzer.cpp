@@ -17,6 +17,12 @@
 namespace {
 
 constexpr std::size_t kMaxInput = 140000;
+// Past a whole group and the first record of the next, an image adds steps,
+// not behaviour: such an input is still loaded, sent and checked, but not
+// kept to grow more from, since each of its records costs a step of two
+// device lookups.
+constexpr std::size_t kLongestKeptImage = IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * (GROUP_MAX_BLOCKS + 1);
+constexpr int kDoNotKeep = -1;
 
 // Well-formed by the file format alone, not by the code under test.
 bool WellFormedLength(std::size_t size)
@@ -29,7 +35,7 @@ bool WellFormedLength(std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > kMaxInput) return -1;
+    if (size > kMaxInput) return kDoNotKeep;
     const platform::ScopedFileSource file([data, size](const std::u16string&) {
         // Read only ("rb"): the bytes are never written through the stream.
         return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")), size};
@@ -37,9 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     test::ResetProtocolState();
     test::ResetImageState();
+    // The device alone: every step looks it up twice among all interfaces,
+    // and others would only add to that.
     sim_world::ScopedWorld world;
-    sim_world::AddDemoInterfaces(world);
-    const std::shared_ptr<device_model::NeldDevice> device = world.interfaces[1].device;
+    const auto device = std::make_shared<device_model::NeldDevice>(sim_world::kDemoIdentifier);
+    world.AddNeld(device);
     NeldHidLibrary library;
     BindLibrary(&library);
 
@@ -69,5 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
     BindLibrary(nullptr);
-    return 0;
+    return wellFormed && size > kLongestKeptImage ? kDoNotKeep : 0;
 }
