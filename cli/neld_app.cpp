@@ -9,6 +9,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/report_trace.h"
+#include "neld_version.h"
 #include "platform/open_file.h"
 #include "platform/sim/demo_world.h"
 #include "protocol/Usb_trans.h"
@@ -16,8 +17,7 @@
 namespace cli {
 namespace {
 
-constexpr const char* kVersion = "neld 1.02";
-constexpr int EXIT_CANNOT_CREATE = 73;
+constexpr const char* kVersion = "neld " NELD_VERSION;
 
 struct Options {
     bool simulate = false;
@@ -101,9 +101,9 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
         return EXIT_CANNOT_CREATE;
     }
     std::optional<ReportTrace> trace;
-    std::optional<platform::ScopedBackend> useTrace;
+    std::optional<ScopedChannelObserver> useTrace;
     if (traceFile != nullptr) {
-        trace.emplace(platform::Current(), traceFile.get());
+        trace.emplace(traceFile.get());
         useTrace.emplace(*trace);
     }
 

@@ -26,6 +26,13 @@ inline constexpr std::size_t IDENTITY_TEXT_BYTES = 1000;
 // A manufacturer text longer than this is followed by the product text.
 inline constexpr std::size_t SHORT_MANUFACTURER_BYTES = 2;
 inline constexpr DWORD ENUMERATION_FLAGS = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
+// An open refused only because another holder has the device for one report
+// is tried again, for at most this long in all.
+inline constexpr DWORD OPEN_RETRY_INTERVAL_MS = 5;
+inline constexpr DWORD OPEN_RETRY_LIMIT_MS = 50;
+
+// Where the latest report operation failed, for explaining the failure.
+enum class ReportStage : std::uint8_t { None, Open, Report };
 
 template <typename Packet>
 class HIDLibrary {
@@ -62,6 +69,7 @@ public:
     std::int32_t Enumerate()
     {
         devicePaths.clear();
+        openErrors.clear();
         std::int32_t counter = 0;
         const platform::UniqueDeviceInfoSet set(
             platform::SetupDiGetClassDevsA(&hidGuid, nullptr, nullptr, ENUMERATION_FLAGS));
@@ -98,10 +106,12 @@ public:
     std::uint8_t GetFeatureReport(Packet& packet)
     {
         std::uint8_t report[kReportSize] = {};
+        failedStage = ReportStage::Open;
         if (getFeature == nullptr) return 0;
         const platform::UniqueDeviceHandle device(OpenDevice(currentPath));
         if (!device.valid()) return 0;
         const std::uint8_t result = getFeature(device.get(), report, kReportSize);
+        failedStage = result ? ReportStage::None : ReportStage::Report;
         std::memcpy(&packet, report + 1, kPacketSize);
         return result;
     }
@@ -110,11 +120,14 @@ public:
     {
         std::uint8_t report[kReportSize];
         report[0] = kReportId;
+        failedStage = ReportStage::Open;
         if (setFeature == nullptr) return 0;
         const platform::UniqueDeviceHandle device(OpenDevice(currentPath));
         if (!device.valid()) return 0;
         std::memcpy(report + 1, &packet, kPacketSize);
-        return setFeature(device.get(), report, kReportSize);
+        const std::uint8_t result = setFeature(device.get(), report, kReportSize);
+        failedStage = result ? ReportStage::None : ReportStage::Report;
+        return result;
     }
 
     // Read-only views for diagnostics and tests.
@@ -123,6 +136,10 @@ public:
     const std::vector<std::string>& DevicePaths() const { return devicePaths; }
     const std::map<std::string, std::string>& IdentityByPath() const { return identityByPath; }
     const std::string& CurrentPath() const { return currentPath; }
+    // Why the identity read of a listed path failed, in the latest enumeration.
+    const std::map<std::string, DWORD>& OpenErrors() const { return openErrors; }
+    // Where the latest report operation failed; None after a success.
+    ReportStage FailedStage() const { return failedStage; }
 
 private:
     template <typename F>
@@ -133,8 +150,14 @@ private:
 
     static HANDLE OpenDevice(const std::string& path)
     {
-        return platform::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_OVERLAPPED, nullptr);
+        for (DWORD waited = 0;; waited += OPEN_RETRY_INTERVAL_MS) {
+            const HANDLE device = platform::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                        FILE_FLAG_OVERLAPPED, nullptr);
+            if (device != INVALID_HANDLE_VALUE || waited >= OPEN_RETRY_LIMIT_MS ||
+                platform::GetLastError() != ERROR_SHARING_VIOLATION)
+                return device;
+            platform::Sleep(OPEN_RETRY_INTERVAL_MS);
+        }
     }
 
     struct FreeDeleter {
@@ -172,11 +195,14 @@ private:
         wide[kChars - 1] = L'\0';
     }
 
-    std::string IdentityOf(const std::string& path) const
+    std::string IdentityOf(const std::string& path)
     {
         if (getManufacturerString == nullptr || getProductString == nullptr) return UNKNOWN_DEVICE_IDENTITY;
         const platform::UniqueDeviceHandle device(OpenDevice(path));
-        if (!device.valid()) return UNKNOWN_DEVICE_IDENTITY;
+        if (!device.valid()) {
+            openErrors[path] = platform::GetLastError();
+            return UNKNOWN_DEVICE_IDENTITY;
+        }
 
         wchar_t wide[STRING_REQUEST_BYTES / sizeof(wchar_t)];
         char text[IDENTITY_TEXT_BYTES];
@@ -205,4 +231,7 @@ private:
     std::vector<std::string> devicePaths;
     std::map<std::string, std::string> identityByPath;
     std::string currentPath;
+    // Diagnostics only: never used to spare a lookup or an open.
+    std::map<std::string, DWORD> openErrors;
+    ReportStage failedStage = ReportStage::None;
 };

@@ -3,6 +3,8 @@
 // runs over Win32, over hidraw, or over the simulated HID world.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 namespace platform {
@@ -32,6 +34,20 @@ public:
     virtual void Sleep(DWORD milliseconds) = 0;
     virtual BOOL Beep(DWORD frequency, DWORD duration) = 0;
     virtual BOOL MessageBeep(UINT type) = 0;
+
+    // Why the latest call that failed failed, as a Windows error code; the
+    // core reads it to retry a short collision and to explain a failure.
+    virtual DWORD GetLastError() = 0;
+    virtual void SetLastError(DWORD error) = 0;
+    // Plain text for an error code of this backend.
+    virtual std::string ErrorText(DWORD error) = 0;
+
+    // Holds the device at `path` for the length of one run (an update, one
+    // read-ID transaction) against every other process of ours. Returns the
+    // reservation, or INVALID_HANDLE_VALUE while another process holds one,
+    // with that process's ID in `holder` (0 when it cannot be told).
+    virtual HANDLE ReserveDevice(LPCSTR path, DWORD* holder) = 0;
+    virtual BOOL ReleaseDevice(HANDLE reservation) = 0;
 };
 
 // The backend of the platform the program was built for.
@@ -87,5 +103,10 @@ inline BOOL CloseHandle(HANDLE handle) { return Current().CloseHandle(handle); }
 inline void Sleep(DWORD milliseconds) { Current().Sleep(milliseconds); }
 inline BOOL Beep(DWORD frequency, DWORD duration) { return Current().Beep(frequency, duration); }
 inline BOOL MessageBeep(UINT type) { return Current().MessageBeep(type); }
+inline DWORD GetLastError() { return Current().GetLastError(); }
+inline void SetLastError(DWORD error) { Current().SetLastError(error); }
+inline std::string ErrorText(DWORD error) { return Current().ErrorText(error); }
+inline HANDLE ReserveDevice(LPCSTR path, DWORD* holder) { return Current().ReserveDevice(path, holder); }
+inline BOOL ReleaseDevice(HANDLE reservation) { return Current().ReleaseDevice(reservation); }
 
 }  // namespace platform

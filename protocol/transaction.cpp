@@ -1,6 +1,8 @@
 #include "protocol/transaction.h"
 
 #include "platform/backend.h"
+#include "protocol/channel_observer.h"
+#include "protocol/device_run.h"
 #include "protocol/target_device.h"
 
 std::uint16_t sequenceCounter = 1;
@@ -14,6 +16,7 @@ std::uint16_t NextSequenceNumber()
 
 std::uint8_t Transaction(std::uint16_t cmd, std::uint16_t seq, DataUSB_t& out, DataUSB_t& in)
 {
+    const DeviceRun run;
     out[PACKET_SEQUENCE] = static_cast<std::uint8_t>(seq & 0xFF);
     out[PACKET_SEQUENCE + 1] = static_cast<std::uint8_t>(seq >> 8);
     out[PACKET_COMMAND] = static_cast<std::uint8_t>(cmd & 0xFF);
@@ -31,5 +34,6 @@ std::uint8_t WaitReply(std::uint16_t seq, DataUSB_t& in)
         const auto echo = static_cast<std::uint16_t>(in[PACKET_SEQUENCE] | (in[PACKET_SEQUENCE + 1] << 8));
         if (echo == seq) return 1;
     }
+    NotifyNoEcho(seq, REPLY_MAX_READS);
     return 0;
 }

@@ -164,6 +164,19 @@ TEST_F(CliTest, TraceHoldsOneSetAndOneGetLinePerStep)
 
 }  // namespace
 
+TEST_F(CliTest, AnUpdateStaysOnTheDeviceItStartedOn)
+{
+    auto first = AddDevice({1});
+    auto second = AddDevice({2});
+    const std::string file = WriteImage("image.neld", sample::MakeImage(130));
+    world.beforeEnumeration = [this](unsigned n) {
+        if (n > 2 * 70) world.interfaces[0].heldByOther = true;
+    };
+    EXPECT_EQ(Neld({"update", file.c_str()}), ERR_BLOCK);
+    EXPECT_TRUE(second->SetReports().empty());
+    EXPECT_EQ(first->SetReports().size(), 70u);
+}
+
 #if defined(__linux__)
 #include "platform/linux/open_diagnostics.h"
 

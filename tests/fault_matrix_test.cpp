@@ -216,6 +216,10 @@ TEST_P(FaultMatrix, StopsAtTheFaultAndTheNextRunDeliversTheWholeImage)
     for (unsigned i = 0; i < before; ++i) sleeps.insert(sleeps.end(), {STEP_DELAY_MS, REPLY_POLL_INTERVAL_MS});
     sleeps.push_back(STEP_DELAY_MS);
     sleeps.insert(sleeps.end(), polls, REPLY_POLL_INTERVAL_MS);
+    // A held device is tried again for a while at each open of the failed lookup.
+    if (c.fault == Fault::HeldByOther)
+        sleeps.insert(sleeps.end(), enumerationsPerFailedLookup * (OPEN_RETRY_LIMIT_MS / OPEN_RETRY_INTERVAL_MS),
+                      OPEN_RETRY_INTERVAL_MS);
     EXPECT_EQ(world.clock.Sleeps(), sleeps);
 
     // Every report that went out carries the next number, and none follows the failure.

@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/timer_resolution.h"
 #include "protocol/Usb_trans.h"
+#include "protocol/device_run.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"
 
@@ -75,6 +76,8 @@ std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& sho
     if (!ShapeOf(imageLength).WellFormed()) return ERR_IMAGE;
 
     const platform::PreciseSleepScope preciseSleeps;
+    // Every step of the run goes to the device its first step found.
+    const DeviceRun deviceRun;
     Run run;
     while (run.state != ST_DONE && run.state != ST_FAILED) {
         pumpMessages();

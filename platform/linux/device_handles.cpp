@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/linux/last_error.h"
 #include "platform/linux/open_diagnostics.h"
 #include "platform/linux/unique_fd.h"
 
@@ -31,7 +32,10 @@ std::map<HANDLE, std::unique_ptr<DeviceHandle>>& OpenHandles()
 UniqueFd OpenForLock(const std::string& node)
 {
     UniqueFd fd(::open(node.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid() && (errno == EACCES || errno == EPERM)) RecordDeniedNode(node);
+    if (!fd.valid()) {
+        if (errno == EACCES || errno == EPERM) RecordDeniedNode(node);
+        SetLastErrno(errno);
+    }
     return fd;
 }
 
@@ -42,6 +46,7 @@ bool Lock(const UniqueFd& fd, DWORD shareMode)
     do {
         result = ::flock(fd.get(), kind | LOCK_NB);
     } while (result != 0 && errno == EINTR);
+    if (result != 0) SetLastErrno(errno);
     return result == 0;
 }
 
@@ -53,7 +58,10 @@ HANDLE OpenDeviceNode(const std::string& node, DWORD shareMode)
     if (!lock.valid() || !Lock(lock, shareMode)) return INVALID_HANDLE_VALUE;
     if (!HidInit()) return INVALID_HANDLE_VALUE;
     UniqueHidConnection connection(HidOpenPath(node.c_str()));
-    if (connection == nullptr) return INVALID_HANDLE_VALUE;
+    if (connection == nullptr) {
+        SetLastErrno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
 
     auto device = std::make_unique<DeviceHandle>(DeviceHandle{std::move(lock), std::move(connection)});
     const HANDLE handle = device.get();

@@ -1,9 +1,12 @@
 #include "platform/linux/hid_entry_points.h"
 
+#include <cerrno>
+
 #include "platform/hid_exports.h"
 #include "platform/hid_interface_class.h"
 #include "platform/linux/device_handles.h"
 #include "platform/linux/hidapi_calls.h"
+#include "platform/linux/last_error.h"
 
 namespace platform::hidraw {
 namespace {
@@ -45,7 +48,16 @@ BOOLEAN PLATFORM_API GetProductString(HANDLE device, PVOID buffer, ULONG bufferL
 
 // A report that moved only in part is a failed report: the device protocol
 // has no use for half a packet.
-bool MovedWhole(int moved, ULONG reportLength) { return moved >= 0 && static_cast<ULONG>(moved) == reportLength; }
+bool MovedWhole(int moved, ULONG reportLength)
+{
+    if (moved < 0) {
+        SetLastErrno(errno);
+        return false;
+    }
+    if (static_cast<ULONG>(moved) == reportLength) return true;
+    SetLastError(ERROR_GEN_FAILURE);
+    return false;
+}
 
 BOOLEAN PLATFORM_API GetFeature(HANDLE device, PVOID report, ULONG reportLength)
 {

@@ -12,6 +12,7 @@
 #include "platform/linux/hid_entry_points.h"
 #include "platform/linux/hidapi_calls.h"
 #include "platform/linux/interface_snapshot.h"
+#include "platform/linux/last_error.h"
 #include "platform/linux/open_diagnostics.h"
 #include "platform/linux/posix_sleep.h"
 #include "platform/linux/sound.h"
@@ -27,7 +28,10 @@ HMODULE HidModule() { return const_cast<char*>(&kHidModuleTag); }
 
 }  // namespace
 
-HidrawBackend::HidrawBackend(std::string nodeDirectory) : nodeDirectory_(std::move(nodeDirectory)) {}
+HidrawBackend::HidrawBackend(std::string nodeDirectory, std::string reservationDirectory)
+    : nodeDirectory_(std::move(nodeDirectory)), reservationDirectory_(std::move(reservationDirectory))
+{
+}
 
 // DLL names are not case-sensitive on Windows, so neither are they here.
 HMODULE HidrawBackend::LoadLibraryA(LPCSTR fileName)
@@ -67,9 +71,15 @@ BOOL HidrawBackend::SetupDiDestroyDeviceInfoList(HDEVINFO set) { return sets_.De
 
 HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWORD, DWORD, HANDLE)
 {
-    if (fileName == nullptr) return INVALID_HANDLE_VALUE;
+    if (fileName == nullptr) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
     const std::optional<std::string> node = NodeOfDevicePath(fileName);
-    if (!node) return INVALID_HANDLE_VALUE;
+    if (!node) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
     return OpenDeviceNode(nodeDirectory_ + "/" + *node, shareMode);
 }
 
@@ -89,5 +99,24 @@ BOOL HidrawBackend::MessageBeep(UINT)
     PlayAlert(stderr);
     return TRUE;
 }
+
+DWORD HidrawBackend::GetLastError() { return LastError(); }
+
+void HidrawBackend::SetLastError(DWORD error) { hidraw::SetLastError(error); }
+
+std::string HidrawBackend::ErrorText(DWORD error) { return hidraw::ErrorText(error); }
+
+HANDLE HidrawBackend::ReserveDevice(LPCSTR path, DWORD* holder)
+{
+    if (holder != nullptr) *holder = 0;
+    const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
+    if (!node) {
+        hidraw::SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return ReserveNode(reservationDirectory_, *node, holder);
+}
+
+BOOL HidrawBackend::ReleaseDevice(HANDLE reservation) { return ReleaseNodeReservation(reservation); }
 
 }  // namespace platform::hidraw

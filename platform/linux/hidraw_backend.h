@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/linux/device_info_sets.h"
+#include "platform/linux/device_reservation.h"
 
 namespace platform::hidraw {
 
@@ -14,7 +15,9 @@ inline constexpr const char* DEVICE_NODE_DIRECTORY = "/dev";
 class HidrawBackend : public Backend {
 public:
     // `nodeDirectory` holds the hidraw nodes that hidapi reports.
-    explicit HidrawBackend(std::string nodeDirectory = DEVICE_NODE_DIRECTORY);
+    // Reservation lock files live in `reservationDirectory`.
+    explicit HidrawBackend(std::string nodeDirectory = DEVICE_NODE_DIRECTORY,
+                           std::string reservationDirectory = RESERVATION_DIRECTORY);
 
     HMODULE LoadLibraryA(LPCSTR fileName) override;
     FARPROC GetProcAddress(HMODULE module, LPCSTR procName) override;
@@ -31,11 +34,17 @@ public:
     void Sleep(DWORD milliseconds) override;
     BOOL Beep(DWORD frequency, DWORD duration) override;
     BOOL MessageBeep(UINT type) override;
+    DWORD GetLastError() override;
+    void SetLastError(DWORD error) override;
+    std::string ErrorText(DWORD error) override;
+    HANDLE ReserveDevice(LPCSTR path, DWORD* holder) override;
+    BOOL ReleaseDevice(HANDLE reservation) override;
 
     std::size_t OpenSets() const { return sets_.OpenSets(); }
 
 private:
     const std::string nodeDirectory_;
+    const std::string reservationDirectory_;
     DeviceInfoSets sets_;
 };
 

@@ -210,9 +210,16 @@ HANDLE HidWorld::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWO
     for (const auto& open : handles_) openHere = openHere || (target != nullptr && open.second == target->path);
     // The other process holds it exclusively; our own earlier handle only
     // blocks an open that asks for exclusive use (share mode 0).
-    const bool ok = target != nullptr && !target->heldByOther && !(openHere && shareMode == 0);
+    const bool heldForAMoment = target != nullptr && target->heldForOpens > 0;
+    if (heldForAMoment) --target->heldForOpens;
+    const bool held =
+        target != nullptr && (target->heldByOther || heldForAMoment || (openHere && shareMode == 0));
+    const bool ok = target != nullptr && !held && !target->accessDenied;
     journal.Record(Call::Open, fileName, ok);
-    if (!ok) return INVALID_HANDLE_VALUE;
+    if (!ok) {
+        lastError_ = target == nullptr ? ERROR_FILE_NOT_FOUND : held ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED;
+        return INVALID_HANDLE_VALUE;
+    }
     const std::uintptr_t id = nextId_++;
     handles_[id] = target->path;
     return reinterpret_cast<HANDLE>(id);
@@ -241,6 +248,49 @@ BOOL HidWorld::MessageBeep(UINT type)
 {
     journal.Record(Call::MessageBeep, std::to_string(type));
     return TRUE;
+}
+
+DWORD HidWorld::FeatureError(const HidInterface* hid) const
+{
+    return hid == nullptr || hid->device == nullptr || !IsPresent(*hid) ? ERROR_DEVICE_NOT_CONNECTED
+                                                                        : ERROR_GEN_FAILURE;
+}
+
+std::string HidWorld::ErrorText(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return "No such file or directory";
+    case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_SHARING_VIOLATION: return "Resource temporarily unavailable";
+    case ERROR_BUSY: return "Device or resource busy";
+    case ERROR_DEVICE_NOT_CONNECTED: return "No such device";
+    case ERROR_GEN_FAILURE: return "Input/output error";
+    default: return "error " + std::to_string(error);
+    }
+}
+
+HANDLE HidWorld::ReserveDevice(LPCSTR path, DWORD* holder)
+{
+    if (holder != nullptr) *holder = 0;
+    for (const HidInterface& hid : interfaces) {
+        if (hid.path != path || hid.reservedBy == 0) continue;
+        if (holder != nullptr) *holder = hid.reservedBy;
+        lastError_ = ERROR_BUSY;
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::uintptr_t id = nextId_++;
+    reservations_[id] = path;
+    reservationLog_.push_back(path);
+    return reinterpret_cast<HANDLE>(id);
+}
+
+BOOL HidWorld::ReleaseDevice(HANDLE reservation) { return reservations_.erase(Id(reservation)) == 1 ? TRUE : FALSE; }
+
+std::vector<std::string> HidWorld::ReservedPaths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& reservation : reservations_) paths.push_back(reservation.second);
+    return paths;
 }
 
 HidInterface* HidWorld::Interface(HANDLE handle)
@@ -283,6 +333,7 @@ BOOLEAN HidWorld::GetFeature(HANDLE device, PVOID report, ULONG length)
     const bool ok = hid != nullptr && hid->device != nullptr && hid->device->GetFeature(bytes, length);
     // A journal that keeps nothing is not worth the hex.
     journal.Record(Call::GetFeature, ok && journal.recording ? Hex(bytes, length) : std::string(), ok);
+    if (!ok) lastError_ = FeatureError(hid);
     return ok ? 1 : 0;
 }
 
@@ -292,6 +343,7 @@ BOOLEAN HidWorld::SetFeature(HANDLE device, PVOID report, ULONG length)
     auto* bytes = static_cast<std::uint8_t*>(report);
     const bool ok = hid != nullptr && hid->device != nullptr && hid->device->SetFeature(bytes, length);
     journal.Record(Call::SetFeature, journal.recording ? Hex(bytes, length) : std::string(), ok);
+    if (!ok) lastError_ = FeatureError(hid);
     return ok ? 1 : 0;
 }
 

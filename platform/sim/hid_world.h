@@ -27,6 +27,9 @@ struct HidInterface {
     bool stringsFail = false;          // both string requests fail (leaving junk in the buffer)
     bool stringsUnterminated = false;  // strings fill the whole buffer with no terminator
     bool heldByOther = false;          // another process has it open
+    unsigned heldForOpens = 0;         // another holder has it for this many more open attempts
+    bool accessDenied = false;         // opens are refused for lack of permission
+    DWORD reservedBy = 0;              // another process of ours has reserved it (its ID)
     std::optional<DWORD> reportedDetailSize;  // overrides the size the detail query reports
     bool detailFails = false;                 // the second detail call fails
     std::shared_ptr<device_model::NeldDevice> device;       // null: an interface with no NELD behind it
@@ -82,6 +85,11 @@ public:
     void Sleep(DWORD milliseconds) override;
     BOOL Beep(DWORD frequency, DWORD duration) override;
     BOOL MessageBeep(UINT type) override;
+    DWORD GetLastError() override { return lastError_; }
+    void SetLastError(DWORD error) override { lastError_ = error; }
+    std::string ErrorText(DWORD error) override;
+    HANDLE ReserveDevice(LPCSTR path, DWORD* holder) override;
+    BOOL ReleaseDevice(HANDLE reservation) override;
 
     // The HID.DLL entry points this world hands out.
     void GetHidGuid(GUID* guid);
@@ -91,13 +99,21 @@ public:
 
     std::size_t OpenHandles() const { return handles_.size(); }
     std::size_t OpenSets() const { return sets_.size(); }
+    // The paths this process holds reservations on, one entry per reservation.
+    std::vector<std::string> ReservedPaths() const;
+    // Every reservation this process made, in order.
+    const std::vector<std::string>& ReservationLog() const { return reservationLog_; }
 
 private:
     HidInterface* Interface(HANDLE handle);
     bool IsPresent(const HidInterface& hid) const;
+    DWORD FeatureError(const HidInterface* hid) const;
 
     std::map<std::uintptr_t, std::vector<std::string>> sets_;  // set -> snapshot of paths
     std::map<std::uintptr_t, std::string> handles_;             // handle -> path
+    std::map<std::uintptr_t, std::string> reservations_;        // reservation -> path
+    std::vector<std::string> reservationLog_;
+    DWORD lastError_ = ERROR_SUCCESS;
     std::uintptr_t nextId_ = 0x100;
     unsigned enumerations_ = 0;
 };

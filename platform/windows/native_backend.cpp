@@ -1,5 +1,6 @@
 // The native backend on Windows: every service goes straight to Win32.
 #include "platform/backend.h"
+#include "platform/windows/device_reservation.h"
 
 namespace platform {
 namespace {
@@ -37,6 +38,21 @@ public:
     void Sleep(DWORD milliseconds) override { ::Sleep(milliseconds); }
     BOOL Beep(DWORD frequency, DWORD duration) override { return ::Beep(frequency, duration); }
     BOOL MessageBeep(UINT type) override { return ::MessageBeep(type); }
+
+    DWORD GetLastError() override { return ::GetLastError(); }
+    void SetLastError(DWORD error) override { ::SetLastError(error); }
+    std::string ErrorText(DWORD error) override
+    {
+        char text[512] = {};
+        const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                              error, 0, text, sizeof text, nullptr);
+        std::string message(text, length);
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+            message.pop_back();
+        return message.empty() ? "error " + std::to_string(error) : message;
+    }
+    HANDLE ReserveDevice(LPCSTR path, DWORD* holder) override { return win32::ReserveDevicePath(path, holder); }
+    BOOL ReleaseDevice(HANDLE reservation) override { return win32::ReleaseDeviceReservation(reservation); }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/forwarding_backend.h"
 #include "protocol/Usb_trans.h"
 
 namespace {
@@ -72,49 +73,34 @@ TEST(Win32Hid, WithoutANeldEveryInterfaceIsWalkedAndNoneListed)
 
 // Shows one real HID interface under the NELD vendor and product, so the
 // library lists it and talks to it through the real services.
-class DisguisingBackend final : public platform::Backend {
+class DisguisingBackend final : public platform::ForwardingBackend {
 public:
     DisguisingBackend(std::string realIds, std::string shownIds)
-        : real_(std::move(realIds)), shown_(std::move(shownIds))
+        : ForwardingBackend(platform::NativeBackend()), real_(std::move(realIds)), shown_(std::move(shownIds))
     {
     }
 
-    HMODULE LoadLibraryA(LPCSTR name) override { return native_.LoadLibraryA(name); }
-    FARPROC GetProcAddress(HMODULE module, LPCSTR name) override { return native_.GetProcAddress(module, name); }
-    HDEVINFO SetupDiGetClassDevsA(const GUID* guid, PCSTR enumerator, HWND parent, DWORD flags) override
-    {
-        return native_.SetupDiGetClassDevsA(guid, enumerator, parent, flags);
-    }
-    BOOL SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA* info, const GUID* guid, DWORD index,
-                                     SP_DEVICE_INTERFACE_DATA* record) override
-    {
-        return native_.SetupDiEnumDeviceInterfaces(set, info, guid, index, record);
-    }
     BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* record,
                                           SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD size, DWORD* required,
                                           SP_DEVINFO_DATA* info) override
     {
-        const BOOL ok = native_.SetupDiGetDeviceInterfaceDetailA(set, record, detail, size, required, info);
+        const BOOL ok = inner().SetupDiGetDeviceInterfaceDetailA(set, record, detail, size, required, info);
         if (ok && detail != nullptr) Swap(detail->DevicePath, real_, shown_);
         return ok;
     }
-    BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set) override { return native_.SetupDiDestroyDeviceInfoList(set); }
     HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, void* security, DWORD creation, DWORD flags,
                        HANDLE templateFile) override
     {
         std::string path = name;
         Swap(&path[0], shown_, real_);
         opened.push_back(path);
-        return native_.CreateFileA(path.c_str(), access, share, security, creation, flags, templateFile);
+        return inner().CreateFileA(path.c_str(), access, share, security, creation, flags, templateFile);
     }
     BOOL CloseHandle(HANDLE handle) override
     {
         ++closed;
-        return native_.CloseHandle(handle);
+        return inner().CloseHandle(handle);
     }
-    void Sleep(DWORD ms) override { native_.Sleep(ms); }
-    BOOL Beep(DWORD frequency, DWORD duration) override { return native_.Beep(frequency, duration); }
-    BOOL MessageBeep(UINT type) override { return native_.MessageBeep(type); }
 
     std::vector<std::string> opened;
     int closed = 0;
@@ -127,7 +113,6 @@ private:
         if (at != nullptr) std::memcpy(at, to.data(), to.size());
     }
 
-    platform::Backend& native_ = platform::NativeBackend();
     std::string real_;
     std::string shown_;
 };

@@ -1,0 +1,51 @@
+#include "protocol/device_run.h"
+
+#include "platform/backend.h"
+
+namespace {
+
+struct RunState {
+    bool underWay = false;
+    std::string pinned;
+    HANDLE reservation = INVALID_HANDLE_VALUE;
+};
+
+RunState& State()
+{
+    static RunState state;
+    return state;
+}
+
+}  // namespace
+
+DeviceRun::DeviceRun() : began_(!State().underWay) { State().underWay = true; }
+
+DeviceRun::~DeviceRun()
+{
+    if (!began_) return;
+    RunState& state = State();
+    if (state.reservation != INVALID_HANDLE_VALUE) platform::ReleaseDevice(state.reservation);
+    state = RunState{};
+}
+
+bool RunUnderWay() { return State().underWay; }
+
+const std::string& PinnedPath() { return State().pinned; }
+
+PinResult PinTarget(const std::string& path, DWORD* holder)
+{
+    RunState& state = State();
+    if (!state.underWay) return PinResult::Pinned;
+    if (!state.pinned.empty()) return path == state.pinned ? PinResult::Pinned : PinResult::OtherDevice;
+    DWORD holderProcess = 0;
+    const HANDLE reservation = platform::ReserveDevice(path.c_str(), &holderProcess);
+    if (reservation == INVALID_HANDLE_VALUE && platform::GetLastError() == ERROR_BUSY) {
+        if (holder != nullptr) *holder = holderProcess;
+        return PinResult::Busy;
+    }
+    // A device the platform cannot reserve is still pinned: the run goes on
+    // unreserved rather than not at all.
+    state.reservation = reservation;
+    state.pinned = path;
+    return PinResult::Pinned;
+}
