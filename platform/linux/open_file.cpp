@@ -18,7 +18,7 @@ OpenedFile OpenSystemFile(const std::u16string& fileName)
     const std::optional<std::string> narrow = NameBytesFromWide(fileName);
     struct stat info {};
     if (!narrow || ::stat(narrow->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    hidraw::UniqueFd fd(::open(narrow->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    linuxhost::UniqueFd fd(::open(narrow->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     // The name may have been given to another file since the first look.
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     const int flags = ::fcntl(fd.get(), F_GETFL);
