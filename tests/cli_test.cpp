@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "captured_console.h"
 #include "cli/neld_app.h"
 #include "cli/report_trace.h"
 #include "platform/sim/demo_world.h"
@@ -11,32 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A console whose two streams are read back as text.
-class CapturedConsole {
-public:
-    CapturedConsole() : out_(std::tmpfile()), err_(std::tmpfile()) {}
-    ~CapturedConsole()
-    {
-        std::fclose(out_);
-        std::fclose(err_);
-    }
-    cli::Console Get() const { return {out_, err_, false}; }
-    std::string Out() const { return Read(out_); }
-    std::string Err() const { return Read(err_); }
-
-private:
-    static std::string Read(std::FILE* f)
-    {
-        std::fflush(f);
-        std::rewind(f);
-        std::string text;
-        for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-        return text;
-    }
-    std::FILE* out_;
-    std::FILE* err_;
-};
 
 class CliTest : public test::UpdateTest {
 protected:
@@ -66,7 +41,7 @@ protected:
         return cli::RunNeld(static_cast<int>(args.size()), args.data(), console.Get());
     }
 
-    CapturedConsole console;
+    test::CapturedConsole console;
     fs::path dir;
 };
 
@@ -93,12 +68,12 @@ TEST_F(CliTest, CheckSaysWhyAnImageIsNotWellFormed)
         {67 + 35, 0, "well-formed"},
         {66, 2, "too short"},
         {100, 2, "partial, 33 of 35 bytes"},
-        {200000, 2, "longer than the 130000-byte buffer"},
+        {200000, 2, "longer than the largest image, 129987 bytes (3713 records)"},
     };
     for (const Case& c : cases) {
         auto image = sample::MakeImage(6000);
         image.resize(c.length);
-        CapturedConsole captured;
+        test::CapturedConsole captured;
         const std::string file = WriteImage("image.neld", image);
         const char* args[] = {"neld", "check", file.c_str()};
         EXPECT_EQ(cli::RunNeld(3, args, captured.Get()), c.exit) << c.length;
