@@ -42,6 +42,10 @@ public:
     // Whether this process opened it: a forked child shares the parent's
     // open file and its locks, so it must open the node for itself.
     bool OpenedByThisProcess() const;
+    // The class entry this node was last found to be the device of; 0 for none yet.
+    ino_t classEntry() const { return classEntry_; }
+    void CheckedAgainst(ino_t classEntry) { classEntry_ = classEntry; }
+
     // The kernel said the device is gone; the node is never used again.
     void MarkGone() { gone_ = true; }
     bool Gone() const { return gone_; }
@@ -57,6 +61,7 @@ private:
     const NodeIdentity identity_;
     const NodeDescription description_;
     const pid_t opener_;
+    ino_t classEntry_ = 0;
     bool gone_ = false;
     bool exclusiveHeld_ = false;
     unsigned sharedHolders_ = 0;

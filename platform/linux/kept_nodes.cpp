@@ -23,7 +23,24 @@ KeptNodes::KeptNodes(std::string nodeDirectory, NodeCatalog& catalog)
 {
 }
 
+// The kernel makes a node's class entry anew for each device it gives the
+// node to, so while the entry is the one a kept node was checked against,
+// the node is that device: one read of the kept class directory, with no
+// path to walk, stands for the full check.
 std::shared_ptr<KeptNode> KeptNodes::Open(const std::string& name)
+{
+    const std::optional<ino_t> entry = catalog_.ClassEntryOf(name);
+    const auto kept = kept_.find(name);
+    if (entry && *entry != 0 && kept != kept_.end() && kept->second->classEntry() == *entry &&
+        kept->second->OpenedByThisProcess() && !kept->second->Gone())
+        return kept->second;
+    std::shared_ptr<KeptNode> checked = OpenChecked(name);
+    // An entry read before a replug is not the new device's, and the next open checks in full again.
+    if (checked != nullptr && entry) checked->CheckedAgainst(*entry);
+    return checked;
+}
+
+std::shared_ptr<KeptNode> KeptNodes::OpenChecked(const std::string& name)
 {
     const std::string file = nodeDirectory_ + "/" + name;
     struct stat now {};

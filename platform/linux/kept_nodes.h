@@ -27,6 +27,8 @@ public:
     std::size_t Count() const { return kept_.size(); }
 
 private:
+    // The check of the node file and of the sysfs device against the kept node.
+    std::shared_ptr<KeptNode> OpenChecked(const std::string& name);
     std::shared_ptr<KeptNode> OpenAfresh(const std::string& name, const NodeDescription& description);
 
     const std::string nodeDirectory_;

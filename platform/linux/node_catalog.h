@@ -26,6 +26,9 @@ public:
     unsigned Generation() const { return generation_; }
     // The node `name` as it is now; null when it is not there.
     NodeDescription Current(const std::string& name);
+    // The inode of the class entry of `name` as it is now, read without a
+    // path: the same entry is the same device. Nothing when it is not there.
+    std::optional<ino_t> ClassEntryOf(const std::string& name) { return sysfs_.ClassEntryOf(name); }
 
 private:
     struct Known {

@@ -1,6 +1,5 @@
 #include "platform/linux/sysfs_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -17,10 +16,6 @@ namespace {
 
 // One page: sysfs never hands out more for an attribute.
 constexpr std::size_t kAttributeBytes = 4096;
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
 
 }  // namespace
 
@@ -54,18 +49,6 @@ std::string CanonicalPath(const std::string& path)
 {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
     return resolved != nullptr ? std::string(resolved.get()) : std::string();
-}
-
-std::vector<DirectoryEntry> DirectoryEntries(const std::string& directory)
-{
-    std::vector<DirectoryEntry> entries;
-    const std::unique_ptr<DIR, DirectoryCloser> listing(::opendir(directory.c_str()));
-    if (listing == nullptr) return entries;
-    while (const dirent* entry = ::readdir(listing.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") entries.push_back({name, entry->d_ino});
-    }
-    return entries;
 }
 
 bool FileExists(const std::string& file)

@@ -2,11 +2,8 @@
 // close to it: sysfs answers from the kernel's memory, never from the device.
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace platform::linuxhost {
 
@@ -19,14 +16,6 @@ std::string ReadLinkTarget(const std::string& link);
 
 // The canonical form of `path`, all links followed; empty when it is not there.
 std::string CanonicalPath(const std::string& path);
-
-struct DirectoryEntry {
-    std::string name;
-    ino_t inode;  // as the directory reports it, without a look at the entry itself
-};
-
-// The entries of a directory, "." and ".." left out, in no particular order.
-std::vector<DirectoryEntry> DirectoryEntries(const std::string& directory);
 
 bool FileExists(const std::string& file);
 

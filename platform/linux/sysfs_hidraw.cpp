@@ -43,16 +43,21 @@ bool ParseHidId(const std::string& text, HidrawNode& node)
 
 }  // namespace
 
-HidrawSysfs::HidrawSysfs(std::string root) : root_(std::move(root)) {}
+HidrawSysfs::HidrawSysfs(std::string root) : root_(std::move(root)), classDirectory_(root_ + kClassDirectory) {}
 
 std::string HidrawSysfs::ClassEntryPath(const std::string& node) const { return root_ + kClassDirectory + node; }
 
-std::vector<ClassEntry> HidrawSysfs::List() const
+std::vector<ClassEntry> HidrawSysfs::List()
 {
     std::vector<ClassEntry> nodes;
-    for (DirectoryEntry& entry : DirectoryEntries(root_ + kClassDirectory))
+    for (DirectoryEntry& entry : classDirectory_.Entries())
         if (IsHidrawNodeName(entry.name)) nodes.push_back({std::move(entry.name), entry.inode});
     return nodes;
+}
+
+std::optional<ino_t> HidrawSysfs::ClassEntryOf(const std::string& node)
+{
+    return IsHidrawNodeName(node) ? classDirectory_.InodeOf(node) : std::nullopt;
 }
 
 std::string HidrawSysfs::ClassLink(const std::string& node) const { return ReadLinkTarget(ClassEntryPath(node)); }

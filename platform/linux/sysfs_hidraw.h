@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/directory_reader.h"
+
 namespace platform::linuxhost {
 
 inline constexpr const char* SYSFS_ROOT = "/sys";
@@ -47,8 +49,11 @@ public:
     explicit HidrawSysfs(std::string root = SYSFS_ROOT);
 
     // The class entry of every hidraw node, in no particular order; one
-    // directory read.
-    std::vector<ClassEntry> List() const;
+    // read of the kept class directory.
+    std::vector<ClassEntry> List();
+    // The inode of `node`'s class entry now, from the same read; nothing
+    // when there is no such node.
+    std::optional<ino_t> ClassEntryOf(const std::string& node);
     // The class link of `node`; empty when there is no such node.
     std::string ClassLink(const std::string& node) const;
     // Reads the description of a listed node; nothing when it is incomplete
@@ -61,6 +66,7 @@ private:
     std::string UsbDeviceAbove(const std::string& hidDevice) const;
 
     std::string root_;
+    DirectoryReader classDirectory_;
 };
 
 }  // namespace platform::linuxhost

@@ -2,6 +2,7 @@
 // as the kernel lays it out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "fake_sysfs.h"
@@ -124,3 +125,26 @@ TEST_F(SysfsHidrawTest, AReplugGivesANewClassLinkAndAGoneNodeNone)
 }
 
 }  // namespace
+
+// The class directory stays open between listings; one made anew (the HID
+// core reloaded) is read in its place, and a listing always says what is there now.
+TEST_F(SysfsHidrawTest, ListingsAreFreshAndFollowAClassDirectoryMadeAnew)
+{
+    tree.Add("hidraw0", Neld("1-1"));
+    ASSERT_EQ(sysfs.List().size(), 1u);
+    ASSERT_TRUE(sysfs.ClassEntryOf("hidraw0"));
+    tree.Add("hidraw1", Neld("1-2"));
+    EXPECT_EQ(sysfs.List().size(), 2u);
+    EXPECT_TRUE(sysfs.ClassEntryOf("hidraw1"));
+
+    tree.Remove("hidraw0");
+    tree.Remove("hidraw1");
+    std::filesystem::remove_all(directory.path() + "/class/hidraw");
+    std::filesystem::create_directories(directory.path() + "/class/hidraw");
+    tree.Add("hidraw5", Neld("1-3"));
+    const std::vector<ClassEntry> listed = sysfs.List();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "hidraw5");
+    EXPECT_EQ(sysfs.ClassEntryOf("hidraw5"), listed[0].inode);
+    EXPECT_FALSE(sysfs.ClassEntryOf("hidraw0"));
+}

@@ -1,0 +1,48 @@
+// One directory kept open and read afresh on each call, with system calls on
+// its descriptor only: a path given to the kernel costs a name buffer and a
+// walk from the root (through an overlay, say) on every call, a read of an
+// open directory neither.
+#pragma once
+
+#include <dirent.h>
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::linuxhost {
+
+struct DirectoryEntry {
+    std::string name;
+    ino_t inode;  // as the directory reports it, without a look at the entry itself
+};
+
+class DirectoryReader {
+public:
+    explicit DirectoryReader(std::string directory);
+
+    // The entries as they are now, "." and ".." left out, in no particular order.
+    std::vector<DirectoryEntry> Entries();
+    // The inode the directory gives `name` now; nothing when it has no such entry.
+    std::optional<ino_t> InodeOf(const std::string& name);
+
+private:
+    struct Closer {
+        void operator()(DIR* directory) const { ::closedir(directory); }
+    };
+
+    // The kept directory, rewound; opened by path when it is not open yet or
+    // was opened by another process (a forked child shares the parent's
+    // position in it), or when `afresh`.
+    DIR* Rewound(bool afresh);
+    template <typename Visit>
+    void Read(Visit&& visit);
+
+    const std::string directory_;
+    std::unique_ptr<DIR, Closer> open_;
+    pid_t opener_ = 0;
+};
+
+}  // namespace platform::linuxhost
