@@ -2,11 +2,14 @@
 
 #include <linux/usb/functionfs.h>
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <system_error>
+
+#include "sim/usb_gadget/prompt_window.h"
 
 namespace usb_gadget {
 namespace {
@@ -16,6 +19,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kVanishGrace{100};
 constexpr std::size_t kEventsPerRead = 4;
 constexpr int kWaitForever = -1;
+constexpr int kNoWait = 0;
+// Longer than the protocol's longest wait between two reports (10 ms) and
+// the host's own work between them.
+constexpr std::chrono::milliseconds kPromptWindow{25};
 
 const char* EventName(std::uint8_t type)
 {
@@ -76,9 +83,9 @@ bool Serve(int ep0, const SetupPacket& setup, ControlResponder& responder, bool 
     return true;
 }
 
-int PollTimeout(bool vanishing, Clock::time_point deadline)
+int PollTimeout(bool vanishing, Clock::time_point deadline, bool prompt)
 {
-    if (!vanishing) return kWaitForever;
+    if (!vanishing) return prompt ? kNoWait : kWaitForever;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
@@ -90,14 +97,20 @@ ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder
 {
     bool vanishing = false;
     Clock::time_point deadline{};
+    PromptWindow prompt(kPromptWindow);
     for (;;) {
-        pollfd watched[] = {{ep0, POLLIN, 0}, {signalFd, POLLIN, 0}};
-        const int ready = ::poll(watched, 2, PollTimeout(vanishing, deadline));
+        pollfd watched[] = {{ep0, POLLIN, 0}, {signalFd, POLLIN, 0}, {prompt.fd(), POLLIN, 0}};
+        const int ready = ::poll(watched, 3, PollTimeout(vanishing, deadline, prompt.IsOpen()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) throw std::system_error(errno, std::generic_category(), "poll");
         if (watched[1].revents != 0) return ServeEnd::Signalled;
+        if (watched[2].revents != 0) prompt.Closed();
         if (vanishing && Clock::now() >= deadline) return ServeEnd::Vanished;
-        if (watched[0].revents == 0) continue;
+        if (watched[0].revents == 0) {
+            // Watching without sleeping, yet leaving the processor to whoever else wants it.
+            if (prompt.IsOpen()) ::sched_yield();
+            continue;
+        }
 
         usb_functionfs_event events[kEventsPerRead];
         const ssize_t got = ::read(ep0, events, sizeof events);
@@ -118,6 +131,7 @@ ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder
                 deadline = Clock::now() + kVanishGrace;
             }
         }
+        if (!vanishing) prompt.Open();
     }
 }
 
