@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
+#include <vector>
 
 #include "platform/linux/unique_fd.h"
 
@@ -45,10 +44,30 @@ std::string ReadLinkTarget(const std::string& link)
     return std::string(target, static_cast<std::size_t>(length));
 }
 
-std::string CanonicalPath(const std::string& path)
+std::string LinkTargetPath(const std::string& directory, const std::string& target)
 {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved != nullptr ? std::string(resolved.get()) : std::string();
+    const std::string joined = !target.empty() && target.front() == '/' ? target : directory + "/" + target;
+    const bool absolute = !joined.empty() && joined.front() == '/';
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= joined.size()) {
+        std::size_t end = joined.find('/', at);
+        if (end == std::string::npos) end = joined.size();
+        const std::string part = joined.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.push_back(part);
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string path = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) path += (i == 0 ? "" : "/") + parts[i];
+    return path;
 }
 
 bool FileExists(const std::string& file)

@@ -14,8 +14,11 @@ std::optional<std::string> ReadAttribute(const std::string& file);
 // The target of a symbolic link; empty when `link` is none.
 std::string ReadLinkTarget(const std::string& link);
 
-// The canonical form of `path`, all links followed; empty when it is not there.
-std::string CanonicalPath(const std::string& path);
+// Where a link in `directory` with target `target` leads, worked out from
+// the names alone, "." and ".." folded: sysfs's device tree has no links
+// among its directories, so this is the path the kernel would follow, for
+// no system call at all.
+std::string LinkTargetPath(const std::string& directory, const std::string& target);
 
 bool FileExists(const std::string& file);
 

@@ -64,7 +64,7 @@ std::string HidrawSysfs::ClassLink(const std::string& node) const { return ReadL
 
 std::string HidrawSysfs::UsbDeviceAbove(const std::string& hidDevice) const
 {
-    const std::string top = CanonicalPath(root_);
+    const std::string top = LinkTargetPath(root_, ".");
     for (std::string directory = ParentDirectory(hidDevice);
          directory.size() > top.size() && directory.compare(0, top.size(), top) == 0;
          directory = ParentDirectory(directory)) {
@@ -75,9 +75,13 @@ std::string HidrawSysfs::UsbDeviceAbove(const std::string& hidDevice) const
 
 std::optional<HidrawNode> HidrawSysfs::Describe(const ListedNode& listed) const
 {
-    const std::string hidDevice = CanonicalPath(ClassEntryPath(listed.name) + "/device");
+    // The node's own directory, then its HID device, as the two links say.
+    const std::string nodeDirectory = LinkTargetPath(root_ + kClassDirectory, listed.classLink);
+    const std::string deviceLink = ReadLinkTarget(nodeDirectory + "/device");
+    if (listed.classLink.empty() || deviceLink.empty()) return std::nullopt;
+    const std::string hidDevice = LinkTargetPath(nodeDirectory, deviceLink);
     const std::optional<std::string> uevent = ReadAttribute(hidDevice + "/uevent");
-    if (hidDevice.empty() || !uevent) return std::nullopt;
+    if (!uevent) return std::nullopt;
     HidrawNode node;
     node.name = listed.name;
     node.classLink = listed.classLink;
