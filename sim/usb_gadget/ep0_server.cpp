@@ -115,6 +115,12 @@ ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder
         usb_functionfs_event events[kEventsPerRead];
         const ssize_t got = ::read(ep0, events, sizeof events);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        // A request the host moved on from before it was served: FunctionFS
+        // says so once, and the host's next request is the next event.
+        if (got < 0 && errno == EIDRM) {
+            if (log != nullptr) std::fprintf(log, "event cancelled\n");
+            continue;
+        }
         if (got < 0) throw std::system_error(errno, std::generic_category(), "reading endpoint 0");
         for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof(usb_functionfs_event); ++i) {
             if (events[i].type != FUNCTIONFS_SETUP) {
