@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/exit_codes.h"
+#include "cli/port_lookup.h"
 #include "cli/progress_display.h"
 #include "platform/denied_devices.h"
 #include "protocol/Usb_trans.h"
@@ -50,8 +51,9 @@ int ListDevices(const Console& console)
     std::fprintf(console.out, "%d HID interface%s walked, %zu listed\n", walked, walked == 1 ? "" : "s",
                  listed.size());
     for (const std::string& path : listed) {
-        std::fprintf(console.out, "%s %s  \"%s\"\n", path == target ? "*" : " ", path.c_str(),
-                     identities.at(path).c_str());
+        const std::string port = PortOf(path);
+        std::fprintf(console.out, "%s %s  \"%s\"%s%s\n", path == target ? "*" : " ", path.c_str(),
+                     identities.at(path).c_str(), port.empty() ? "" : "  port ", port.c_str());
     }
     if (!target.empty()) std::fprintf(console.out, "* target device\n");
     ExplainDeniedDevices(console);

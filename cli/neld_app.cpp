@@ -7,7 +7,14 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/device_commands.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_report.h"
+#include "cli/history.h"
+#include "cli/json_commands.h"
+#include "cli/json_output.h"
+#include "cli/simulated_devices.h"
+#include "cli/station_options.h"
 #include "cli/report_trace.h"
 #include "platform/open_file.h"
 #include "platform/sim/demo_world.h"
@@ -23,6 +30,7 @@ struct Options {
     std::string traceFile;
     std::string device;
     std::string imageFile;
+    StationOptions station;
 };
 
 // Binds a library for the life of one command and unbinds it after.
@@ -58,7 +66,8 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
     app.add_flag("--simulate", options.simulate, "use the built-in simulated NELD device instead of real ones");
     app.add_option("--trace", options.traceFile, "write every feature report exchanged to FILE")->option_text("FILE");
     app.add_option("--device", options.device, "use only the interface with this path (as `neld list` prints it)")
-        ->option_text("PATH");
+        ->option_text("PATH")
+        ->envname("NELD_DEVICE");
     app.fallthrough();
     // CLI11 reads "/x" as an option on Windows; here it is always a file name.
     app.allow_windows_style_options(false);
@@ -69,12 +78,19 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
     CLI::App* update = app.add_subcommand("update", "send an image file to the device");
     check->add_option("FILE", options.imageFile, "the .neld image")->required();
     update->add_option("FILE", options.imageFile, "the .neld image")->required();
+    // Production lines: selection, waiting, many devices, JSON, the history.
+    AddStationOptions(app, *update, options.station);
+    CLI::App* history = AddHistoryCommand(app, options.station);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         std::ostringstream out, err;
         const int code = app.exit(e, out, err);
+        if (code != 0 && ArgumentsAskForJson(argc, argv)) {
+            PrintJson(console.out, JsonError(err.str(), EXIT_USAGE));
+            return EXIT_USAGE;
+        }
         std::string printed = out.str();
         if (!printed.empty() && printed.back() != '\n') printed += '\n';
         Print(console.out, printed);
@@ -82,6 +98,13 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
         return code == 0 ? EXIT_OK : EXIT_USAGE;
     }
 
+    if (const std::string wrong = CheckStationOptions(options.station, !options.traceFile.empty()); !wrong.empty())
+        return ReportFailure(wrong, EXIT_USAGE, options.station.json, console);
+    if (history->parsed()) {
+        return ShowHistory(options.station.History(), options.station.historyCount, options.station.json, console.out,
+                           console.err);
+    }
+    if (check->parsed() && options.station.json) return CheckImageJson(options.imageFile, console);
     if (check->parsed()) {
         return CheckImage(platform::FileNameFromArgument(options.imageFile), options.imageFile, console);
     }
@@ -89,7 +112,7 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
     std::optional<sim_world::HidWorld> world;
     std::optional<platform::ScopedBackend> useWorld;
     if (options.simulate) {
-        sim_world::MakeDemoWorld(world.emplace());
+        sim_world::MakeDemoWorld(world.emplace(), SimulatedDeviceCount());
         useWorld.emplace(*world);
     }
 
@@ -112,14 +135,13 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
     const BoundLibraryScope bound(library);
     RestrictTargetTo(options.device);
     if (!options.device.empty() && !list->parsed() && !DeviceIsListed(options.device)) {
-        std::fprintf(console.err, "neld: no listed NELD interface has the path %s (see `neld list`)\n",
-                     options.device.c_str());
-        return EXIT_FAILED;
+        return ReportFailure("no listed NELD interface has the path " + options.device + " (see `neld list`)",
+                             EXIT_NO_MATCH, options.station.json, console);
     }
 
-    if (list->parsed()) return ListDevices(console);
-    if (id->parsed()) return ReadIdentifier(console);
-    return UpdateDevice(platform::FileNameFromArgument(options.imageFile), options.imageFile, console);
+    if (list->parsed()) return options.station.json ? ListDevicesJson(console) : ListDevices(console);
+    if (id->parsed()) return RunIdCommand(options.station, options.device, console);
+    return RunUpdateCommand(options.station, options.device, options.simulate, options.imageFile, console);
 }
 
 }  // namespace cli

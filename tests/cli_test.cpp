@@ -145,7 +145,7 @@ TEST_F(CliTest, DeviceOptionChoosesAmongMatchingDevices)
     EXPECT_EQ(Neld({"--device", world.interfaces[1].path.c_str(), "id"}), 0);
     EXPECT_EQ(second->Writes(), 1u);
     EXPECT_EQ(first->Writes(), 1u);
-    EXPECT_EQ(Neld({"id", "--device", "\\\\?\\hid#vid_0912&pid_a077#gone"}), 1);
+    EXPECT_EQ(Neld({"id", "--device", "\\\\?\\hid#vid_0912&pid_a077#gone"}), 69);
     EXPECT_NE(console.Err().find("no listed NELD interface has the path"), std::string::npos);
     EXPECT_EQ(first->Writes() + second->Writes(), 2u);
 }
