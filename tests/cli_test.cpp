@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "cli/neld_app.h"
+#include "captured_console.h"
 #include "cli/report_trace.h"
 #include "platform/sim/demo_world.h"
 #include "update_fixture.h"
@@ -12,31 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A console whose two streams are read back as text.
-class CapturedConsole {
-public:
-    CapturedConsole() : out_(std::tmpfile()), err_(std::tmpfile()) {}
-    ~CapturedConsole()
-    {
-        std::fclose(out_);
-        std::fclose(err_);
-    }
-    cli::Console Get() const { return {out_, err_, false}; }
-    std::string Out() const { return Read(out_); }
-    std::string Err() const { return Read(err_); }
-
-private:
-    static std::string Read(std::FILE* f)
-    {
-        std::fflush(f);
-        std::rewind(f);
-        std::string text;
-        for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-        return text;
-    }
-    std::FILE* out_;
-    std::FILE* err_;
-};
+using test::CapturedConsole;
 
 class CliTest : public test::UpdateTest {
 protected:
