@@ -107,7 +107,8 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
         if (latest.size() > count) latest.pop_front();
     }
     if (json) {
-        PrintJson(out, Json{{"file", file.u8string()}, {"entries", Json(std::vector<Json>(latest.begin(), latest.end()))}});
+        PrintJson(out, Json{{"file", file.u8string()}, {"entries", Json(std::vector<Json>(latest.begin(), latest.end()))},
+                            {"exit", EXIT_OK}});
         return EXIT_OK;
     }
     if (!in.is_open()) std::fprintf(err, "neld: no history yet in %s\n", file.u8string().c_str());
