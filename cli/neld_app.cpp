@@ -16,6 +16,7 @@
 #include "cli/simulated_devices.h"
 #include "cli/station_options.h"
 #include "cli/report_trace.h"
+#include "neld_version.h"
 #include "platform/open_file.h"
 #include "platform/sim/demo_world.h"
 #include "protocol/Usb_trans.h"
@@ -23,7 +24,7 @@
 namespace cli {
 namespace {
 
-constexpr const char* kVersion = "neld 1.02";
+constexpr const char* kVersion = "neld " NELD_VERSION;
 
 struct Options {
     bool simulate = false;
