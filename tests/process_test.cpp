@@ -62,7 +62,7 @@ TEST(CommandLineTest, QuotingGivesEachArgumentBackWhole)
 TEST(ChildProcessTest, AWorkerGetsItsArgumentsWholeAndReportsItsStatus)
 {
     const test::TempDir dir("neld_child");
-    const std::string image = dir.Write("an \"odd\" name \\ .neld", sample::MakeImage(1)).string();
+    const std::string image = dir.Write("two  spaces & caret^ (odd).neld", sample::MakeImage(1)).string();
     const Finished checked = RunNeld({"--json", "check", image});
     ASSERT_EQ(checked.lines.size(), 1u);
     const auto document = nlohmann::json::parse(checked.lines[0]);
