@@ -17,6 +17,12 @@ void Announce(const NeldDevice& device, const UpdateJob& update, const Console& 
     std::fflush(console.out);
 }
 
+int Interrupted(unsigned updated, bool json, const Console& console)
+{
+    return ReportFailure("interrupted after " + std::to_string(updated) + " device" + (updated == 1 ? "" : "s"),
+                         EXIT_INTERRUPTED, json, console);
+}
+
 }  // namespace
 
 int RunStation(const StationJob& job, const Console& console)
@@ -29,6 +35,7 @@ int RunStation(const StationJob& job, const Console& console)
     int latestFailure = EXIT_OK;
     for (unsigned updated = 0; job.maxDevices == 0 || updated < job.maxDevices; ++updated) {
         SelectionResult chosen = WaitForDevice(job.selection, forEver, console.err);
+        if (chosen.exit == EXIT_INTERRUPTED) return Interrupted(updated, job.update.json, console);
         if (chosen.exit != EXIT_OK) return ReportFailure(chosen.message, chosen.exit, job.update.json, console);
         if (chosen.device.identifier.empty()) ReadIdentifierOf(chosen.device);
 
@@ -40,9 +47,9 @@ int RunStation(const StationJob& job, const Console& console)
         RestrictTargetTo({});
         if (status != EXIT_OK) latestFailure = status;
 
-        if (StopRequested()) return EXIT_INTERRUPTED;
+        if (StopRequested()) return Interrupted(updated + 1, job.update.json, console);
         if (job.maxDevices != 0 && updated + 1 == job.maxDevices) break;
-        if (!WaitUntilGone(chosen.device.path)) return EXIT_INTERRUPTED;
+        if (!WaitUntilGone(chosen.device.path)) return Interrupted(updated + 1, job.update.json, console);
     }
     return latestFailure;
 }

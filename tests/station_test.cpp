@@ -67,6 +67,7 @@ TEST_F(StationTest, AStopRequestEndsTheStationBetweenDevices)
     EXPECT_EQ(Neld({"--history", history, "update", "--each", Image("image.neld", 5)}), 130);
     cli::ClearStopRequest();
     EXPECT_EQ(a->Starts(), 1u);
+    EXPECT_NE(Err().find("neld: interrupted after 1 device\n"), std::string::npos) << Err();
     EXPECT_NE(Out().find("neld: updating " + world.interfaces[0].path + ", identifier " + HexOf(kA)),
               std::string::npos)
         << Out();
