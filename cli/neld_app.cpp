@@ -135,7 +135,9 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
     NeldHidLibrary library;
     const BoundLibraryScope bound(library);
     RestrictTargetTo(options.device);
-    if (!options.device.empty() && !list->parsed() && !DeviceIsListed(options.device)) {
+    // A device waited for is not there yet; the selection tells when it is.
+    const bool waiting = options.station.Wait().wait || options.station.each;
+    if (!options.device.empty() && !list->parsed() && !waiting && !DeviceIsListed(options.device)) {
         return ReportFailure("no listed NELD interface has the path " + options.device + " (see `neld list`)",
                              EXIT_NO_MATCH, options.station.json, console);
     }

@@ -59,3 +59,19 @@ TEST_F(WaitTest, WaitingOptionsThatMakeNoSense)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaitTest, ADevicePathWaitedForNeedNotBeThereYet)
+{
+    auto device = AddDevice({3});
+    const std::string path = world.interfaces[0].path;
+    device->Unplug();
+    world.beforeEnumeration = [this, device](unsigned) {
+        if (world.clock.NowMs() >= 500) device->Plug();
+    };
+    EXPECT_EQ(Neld({"--device", path, "--wait=5", "id"}), 0) << Err();
+    EXPECT_EQ(Out(), "030000000000000000000000\n");
+}
+
+}  // namespace
