@@ -1,7 +1,8 @@
 #include "cli/commands.h"
 
 #include "cli/exit_codes.h"
-#include "cli/port_lookup.h"
+#include "cli/image_report.h"
+#include "platform/device_port.h"
 #include "cli/progress_display.h"
 #include "platform/denied_devices.h"
 #include "protocol/Usb_trans.h"
@@ -23,6 +24,19 @@ void ExplainDeniedDevices(const Console& console)
     if (!denied.empty())
         std::fprintf(console.err, "neld: install the udev rule %s (see the README) and plug the device in again\n",
                      kUdevRule);
+}
+
+int CannotOpen(const std::string& shownName, const Console& console)
+{
+    std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
+    return EXIT_NO_INPUT;
+}
+
+// The reason check gives, told of the whole file: a load of a long one holds
+// only its first bytes.
+void ExplainMalformedImage(const std::string& shownName, std::uint64_t fileSize, const Console& console)
+{
+    std::fprintf(console.err, "neld: %s: %s\n", shownName.c_str(), ImageFaultReason(ShapeOf(fileSize)).c_str());
 }
 
 }  // namespace
@@ -51,7 +65,7 @@ int ListDevices(const Console& console)
     std::fprintf(console.out, "%d HID interface%s walked, %zu listed\n", walked, walked == 1 ? "" : "s",
                  listed.size());
     for (const std::string& path : listed) {
-        const std::string port = PortOf(path);
+        const std::string port = platform::PortOfDevicePath(path);
         std::fprintf(console.out, "%s %s  \"%s\"%s%s\n", path == target ? "*" : " ", path.c_str(),
                      identities.at(path).c_str(), port.empty() ? "" : "  port ", port.c_str());
     }
@@ -75,46 +89,29 @@ int ReadIdentifier(const Console& console)
 
 int CheckImage(const std::u16string& fileName, const std::string& shownName, const Console& console)
 {
-    if (!LoadImage(fileName)) {
-        std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
-        return EXIT_NO_INPUT;
-    }
-    const ImageShape shape = ShapeOf(imageLength);
-    std::fprintf(console.out, "%s: %u bytes, %u records, %u groups\n", shownName.c_str(), imageLength,
-                 shape.records, shape.groups);
-    switch (shape.fault) {
-    case ImageFault::None:
+    std::uint64_t fileSize = 0;
+    if (!LoadImage(fileName, fileSize)) return CannotOpen(shownName, console);
+    const ImageShape shape = ShapeOf(fileSize);
+    std::fprintf(console.out, "%s\n", DescribeImage(shownName, shape).c_str());
+    if (shape.WellFormed()) {
         std::fprintf(console.out, "well-formed\n");
         return EXIT_OK;
-    case ImageFault::TooShort:
-        std::fprintf(console.out, "not well-formed: too short, an image is a %zu-byte header and at least one "
-                                  "%zu-byte record (%zu bytes)\n",
-                     IMAGE_HEADER_SIZE, BLOCK_RECORD_SIZE, SMALLEST_IMAGE_SIZE);
-        break;
-    case ImageFault::PartialRecord:
-        std::fprintf(console.out, "not well-formed: the last record is partial, %u of %zu bytes\n",
-                     shape.trailingBytes, BLOCK_RECORD_SIZE);
-        break;
-    case ImageFault::TooLong:
-        std::fprintf(console.out, "not well-formed: longer than the %zu-byte buffer (the largest image is %zu bytes)\n",
-                     IMAGE_BUFFER_SIZE, LARGEST_IMAGE_SIZE);
-        break;
     }
+    std::fprintf(console.out, "%s\n", ImageFaultReason(shape).c_str());
     return EXIT_MALFORMED;
 }
 
 int UpdateDevice(const std::u16string& fileName, const std::string& shownName, const Console& console)
 {
-    if (!LoadImage(fileName)) {
-        std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
-        return EXIT_NO_INPUT;
-    }
+    std::uint64_t fileSize = 0;
+    if (!LoadImage(fileName, fileSize)) return CannotOpen(shownName, console);
     ProgressDisplay progress(console.err, console.errIsTerminal);
     const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); });
     progress.Finish();
     if (code != 0) ExplainDeniedDevices(console);
     std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
                  DescribeUpdateResult(code), code);
+    if (code == ERR_IMAGE) ExplainMalformedImage(shownName, fileSize, console);
     return code;
 }
 

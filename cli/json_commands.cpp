@@ -2,7 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
-#include "cli/port_lookup.h"
+#include "platform/device_port.h"
 #include "cli/run_watch.h"
 #include "platform/open_file.h"
 #include "protocol/Usb_trans.h"
@@ -38,7 +38,7 @@ int ListDevicesJson(const Console& console)
     for (const std::string& path : listed) {
         const std::string& identity = identities.at(path);
         interfaces.push_back({{"path", path},
-                              {"port", OrNull(PortOf(path))},
+                              {"port", OrNull(platform::PortOfDevicePath(path))},
                               {"identity", identity},
                               {"neld", identity == ExpectedIdentity},
                               {"target", path == target}});
@@ -61,7 +61,7 @@ int ReadIdentifierJson(const NeldDevice& device, const Console& console)
     const std::string& path = watching.watch.path;
     PrintJson(console.out, Json{{"id", IdentifierHex(inPacket)},
                                 {"path", path},
-                                {"port", OrNull(device.port.empty() ? PortOf(path) : device.port)},
+                                {"port", OrNull(device.port.empty() ? platform::PortOfDevicePath(path) : device.port)},
                                 {"exit", EXIT_OK}});
     return EXIT_OK;
 }

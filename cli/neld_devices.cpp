@@ -1,6 +1,6 @@
 #include "cli/neld_devices.h"
 
-#include "cli/port_lookup.h"
+#include "platform/device_port.h"
 #include "cli/run_watch.h"
 #include "platform/backend.h"
 #include "protocol/Usb_trans.h"
@@ -59,7 +59,7 @@ std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers)
         if (identities.at(path) != ExpectedIdentity) continue;
         NeldDevice device;
         device.path = path;
-        device.port = PortOf(path);
+        device.port = platform::PortOfDevicePath(path);
         devices.push_back(device);
     }
     for (NeldDevice& device : devices) {

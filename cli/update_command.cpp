@@ -4,7 +4,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/failure_report.h"
-#include "cli/port_lookup.h"
+#include "platform/device_port.h"
 #include "cli/run_watch.h"
 #include "platform/open_file.h"
 #include "platform/timer_slack.h"
@@ -87,7 +87,7 @@ int UpdateOnce(const UpdateJob& job, const Console& console, UpdateRecord* recor
     }
 
     UpdateRecord record;
-    record.port = job.device.port.empty() && !outcome.path.empty() ? PortOf(outcome.path) : job.device.port;
+    record.port = job.device.port.empty() && !outcome.path.empty() ? platform::PortOfDevicePath(outcome.path) : job.device.port;
     record.path = outcome.path;
     record.identifier = job.device.identifier;
     record.imageName = job.imageArgument;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/neld_app.h"
 #include "captured_console.h"
+#include "cli/neld_app.h"
 #include "cli/report_trace.h"
 #include "platform/sim/demo_world.h"
 #include "update_fixture.h"
@@ -12,8 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-using test::CapturedConsole;
 
 class CliTest : public test::UpdateTest {
 protected:
@@ -43,7 +41,7 @@ protected:
         return cli::RunNeld(static_cast<int>(args.size()), args.data(), console.Get());
     }
 
-    CapturedConsole console;
+    test::CapturedConsole console;
     fs::path dir;
 };
 
@@ -70,12 +68,12 @@ TEST_F(CliTest, CheckSaysWhyAnImageIsNotWellFormed)
         {67 + 35, 0, "well-formed"},
         {66, 2, "too short"},
         {100, 2, "partial, 33 of 35 bytes"},
-        {200000, 2, "longer than the 130000-byte buffer"},
+        {200000, 2, "longer than the largest image, 129987 bytes (3713 records)"},
     };
     for (const Case& c : cases) {
         auto image = sample::MakeImage(6000);
         image.resize(c.length);
-        CapturedConsole captured;
+        test::CapturedConsole captured;
         const std::string file = WriteImage("image.neld", image);
         const char* args[] = {"neld", "check", file.c_str()};
         EXPECT_EQ(cli::RunNeld(3, args, captured.Get()), c.exit) << c.length;
@@ -186,10 +184,10 @@ namespace {
 
 TEST_F(CliTest, RefusedNodesArePointedOutWithTheUdevRule)
 {
-    platform::hidraw::RecordDeniedNode("/dev/hidraw7");
+    platform::linuxhost::RecordDeniedNode("/dev/hidraw7");
     EXPECT_EQ(Neld({"id"}), 1);
     EXPECT_EQ(Neld({"list"}), 0);
-    platform::hidraw::ClearDeniedNodes();
+    platform::linuxhost::ClearDeniedNodes();
     const std::string err = console.Err();
     const std::string line = "neld: /dev/hidraw7 could not be opened: permission denied\n";
     const auto first = err.find(line);

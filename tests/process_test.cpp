@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/child_process.h"
-#include "platform/command_line.h"
+#include "platform/quoted_command_line.h"
 #include "sample/sample_image.h"
 #include "temp_dir.h"
 
@@ -56,7 +56,7 @@ TEST(CommandLineTest, QuotingGivesEachArgumentBackWhole)
         {u"tab\there", u"\"tab\there\""},
     };
     for (const auto& [argument, quoted] : cases) EXPECT_EQ(platform::QuotedArgument(argument), quoted);
-    EXPECT_EQ(platform::CommandLine({u"neld.exe", u"update", u"my image.neld"}), u"neld.exe update \"my image.neld\"");
+    EXPECT_EQ(platform::QuotedCommandLine({u"neld.exe", u"update", u"my image.neld"}), u"neld.exe update \"my image.neld\"");
 }
 
 TEST(ChildProcessTest, AWorkerGetsItsArgumentsWholeAndReportsItsStatus)

@@ -59,6 +59,22 @@ TEST_F(SelectionTest, ASelectionThatIsNotOneDeviceIsAnErrorAndNothingIsUpdated)
     }
 }
 
+TEST_F(SelectionTest, APortUpdatesTheDeviceOnThatPortAlone)
+{
+    auto first = AddDevice(kFirst);
+    auto second = AddDevice(kSecond);
+    world.interfaces[0].port = "1-2.1";
+    world.interfaces[1].port = "1-2.3";
+    const std::string image = Image("image.neld", 5);
+    ASSERT_EQ(Neld({"--history", history, "--port", "1-2.3", "update", image}), 0) << Err();
+    EXPECT_EQ(second->ReassembledImage(), test::AsDeviceSeesIt(sample::MakeImage(5)));
+    EXPECT_EQ(first->Writes(), 0u);
+    EXPECT_EQ(HistoryLines().at(0)["port"], "1-2.3");
+    EXPECT_EQ(Neld({"--port", "1-2", "update", image}), 69) << "a port is matched whole";
+    ASSERT_EQ(Neld({"list"}), 0);
+    EXPECT_NE(Out().find("\"Zembrolov_I.T. <NELD> \"  port 1-2.1\n"), std::string::npos) << Out();
+}
+
 TEST_F(SelectionTest, EnvironmentGivesDefaultsAndOptionsWin)
 {
     AddDevice(kFirst);

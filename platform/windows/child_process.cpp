@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/child_process.h"
-#include "platform/command_line.h"
+#include "platform/quoted_command_line.h"
 #include "platform/open_file.h"
 
 namespace platform {
@@ -69,7 +69,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
 {
     std::vector<std::u16string> words{Wide(program)};
     for (const std::string& argument : arguments) words.push_back(FileNameFromArgument(argument));
-    std::u16string line = CommandLine(words);
+    std::u16string line = QuotedCommandLine(words);
     const std::wstring program16 = program.native();
 
     const std::lock_guard<std::mutex> starting(StartLock());

@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/quoted_command_line.h"
 
 namespace platform {
 namespace {
@@ -33,7 +33,7 @@ std::u16string QuotedArgument(const std::u16string& argument)
     return quoted;
 }
 
-std::u16string CommandLine(const std::vector<std::u16string>& arguments)
+std::u16string QuotedCommandLine(const std::vector<std::u16string>& arguments)
 {
     std::u16string line;
     for (const std::u16string& argument : arguments) {
