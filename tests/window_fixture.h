@@ -1,6 +1,7 @@
 // The window program in a test: a fresh simulated world and HID library, the
-// headless toolkit with an empty script, and no forms yet (ShellTest) or the
-// main window created as the entry function would (WindowTest).
+// headless toolkit with an empty script writing into the world's journal, and
+// no forms yet (ShellTest) or the main window created as the entry function
+// would (WindowTest).
 #pragma once
 
 #include <algorithm>
@@ -57,6 +58,7 @@ protected:
     }
 
     vcl::headless::HeadlessToolkit& toolkit = vcl::headless::Headless();
+    vcl::headless::JournalHandOver journalHandOver{toolkit, world.journal};
     TempDir files{"neld_window_test"};
 };
 

@@ -5,7 +5,6 @@
 
 #include "platform/backend.h"
 #include "protocol/Usb_trans.h"
-#include "ui/form_description.h"
 #include "update/Filedata.h"
 #include "update/update_sequencer.h"
 
@@ -28,28 +27,6 @@ const char* const STATUS_SUCCESS = "Успешно";
 const char* const STATUS_ERROR = "Ошибка 0x";
 
 }  // namespace
-
-namespace vcl {
-template <>
-const FormClass<TForm1>& ClassOf<TForm1>()
-{
-    static const FormClass<TForm1> formClass = [] {
-        FormClass<TForm1> published(TFORM1);
-        published.Publish("Button1", &TForm1::Button1)
-            .Publish("Button2", &TForm1::Button2)
-            .Publish("Button3", &TForm1::Button3)
-            .Publish("Label2", &TForm1::Label2)
-            .Publish("ProgressBar1", &TForm1::ProgressBar1)
-            .Publish("OpenDialog1", &TForm1::OpenDialog1)
-            .Publish("Edit1", &TForm1::Edit1)
-            .Publish("Button1Click", &TForm1::Button1Click)
-            .Publish("Button3Click", &TForm1::Button3Click)
-            .Publish("Button2Click", &TForm1::Button2Click);
-        return published;
-    }();
-    return formClass;
-}
-}  // namespace vcl
 
 void TForm1::Button1Click(TObject* /*Sender*/)
 {

@@ -5,7 +5,7 @@
 #include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm {
-public:  // published: the form description sets the fields and binds the handlers by name
+public:  // published: the rows of the form description set the fields and bind the handlers
     vcl::TButton* Button1 = nullptr;
     vcl::TButton* Button2 = nullptr;
     vcl::TButton* Button3 = nullptr;
@@ -23,7 +23,7 @@ public:  // published: the form description sets the fields and binds the handle
 
 namespace vcl {
 template <>
-const FormClass<TForm1>& ClassOf<TForm1>();
+const BoundFormDescription<TForm1>& DescriptionOf<TForm1>();
 }
 
 extern TForm1* Form1;

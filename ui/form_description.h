@@ -1,6 +1,7 @@
 // The main window's form description, the resource TFORM1.
 #pragma once
 
-#include "vcl/form_description.h"
+#include "ui/Neld_UPD.h"
+#include "vcl/bound_form_description.h"
 
-extern const vcl::FormDescription TFORM1;
+extern const vcl::BoundFormDescription<TForm1> TFORM1;

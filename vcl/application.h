@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "vcl/components.h"
-#include "vcl/form_class.h"
+#include "vcl/bound_form_description.h"
 #include "vcl/forms.h"
 #include "vcl/property.h"
 #include "vcl/sysutils.h"
@@ -24,7 +24,7 @@ public:
 
     Property<bool> MainFormOnTaskBar{false};
 
-    // Builds a `Form` from its published form description and stores it in
+    // Builds a `Form` from its bound form description and stores it in
     // `*reference`; the first form created is the main form.
     template <class Form>
     void CreateForm(Form** reference);
@@ -67,8 +67,7 @@ template <class Form>
 void TApplication::CreateForm(Form** reference)
 {
     auto form = std::make_unique<Form>(this);
-    const FormClass<Form>& formClass = ClassOf<Form>();
-    form->Load(formClass.Resource(), formClass, toolkit_);
+    DescriptionOf<Form>().Load(*form, toolkit_);
     *reference = form.get();
     Adopt(std::move(form));
 }

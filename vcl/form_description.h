@@ -1,7 +1,8 @@
 // The layout of a form description: the form's own properties and one row for
 // each component, in creation order. A program keeps one per form class (the
 // resource a designer would have stored) and every backend builds its native
-// window from it.
+// window from it. Which fields and handlers of the class the rows bind is
+// kept beside the layout, in the bound description (bound_form_description.h).
 #pragma once
 
 #include <optional>
@@ -19,14 +20,6 @@ struct BorderIcons {
 };
 
 enum class BorderStyle { Sizeable, Single };
-
-// The edges a control or form keeps its distance to when its parent resizes.
-struct Anchors {
-    bool left = true;
-    bool top = true;
-    bool right = false;
-    bool bottom = false;
-};
 
 // The system colours a description can name.
 enum class SystemColor { BtnFace, WindowText };
@@ -63,8 +56,7 @@ struct ComponentDescription {
     const char* text = nullptr;    // Caption or Text; null where the class has none
     bool enabled = true;
     bool readOnly = false;
-    std::optional<int> tabOrder;     // none for a control that takes no focus
-    const char* onClick = nullptr;   // the published handler's name, or null
+    std::optional<int> tabOrder;  // none for a control that takes no focus
     // Open dialogs only: "name|pattern|name|pattern..." and the 1-based entry shown first.
     const char* filter = nullptr;
     int filterIndex = 1;
@@ -80,16 +72,11 @@ struct FormDescription {
     int top = 0;
     BorderStyle borderStyle = BorderStyle::Sizeable;
     BorderIcons borderIcons;
-    Anchors anchors;
     SystemColor color = SystemColor::BtnFace;
     FontDescription font;
     const char* icon = nullptr;  // the name of the icon resource that holds the form's picture
-    bool oldCreateOrder = false;
-    int pixelsPerInch = 96;
     int textHeight = 13;
     std::vector<ComponentDescription> components;
-
-    const ComponentDescription* Find(const char* name) const;
 };
 
 }  // namespace vcl

@@ -13,19 +13,6 @@
 
 namespace vcl {
 
-class TForm;
-
-// What a form class publishes, as the loader sees it: component fields that it
-// sets by name, and event handlers that it finds by name.
-class Publisher {
-public:
-    virtual ~Publisher() = default;
-    // False when the class has no field of that name and component class.
-    virtual bool SetField(TForm& form, const std::string& name, TComponent& component) const = 0;
-    // Empty when the class publishes no handler of that name.
-    virtual TNotifyEvent Handler(TForm& form, const std::string& name) const = 0;
-};
-
 class TForm : public TComponent {
 public:
     explicit TForm(TComponent* Owner);
@@ -41,13 +28,13 @@ public:
 
     TComponent* FindComponent(const std::string& name) const;
 
-    // Creates the components of `description`, sets the published fields,
-    // binds the handlers, then has `toolkit` build the native window.
-    void Load(const FormDescription& description, const Publisher& publisher, Toolkit& toolkit);
+    // Takes the name and caption of `description` and the components made
+    // from its rows, then has `toolkit` build the native window. Called by the
+    // form class's bound description, which has set the fields.
+    void Load(const FormDescription& description, std::vector<std::unique_ptr<TComponent>> components,
+              Toolkit& toolkit);
 
 private:
-    std::unique_ptr<TComponent> Create(const ComponentDescription& description, const Publisher& publisher);
-
     // Declared first so the native window goes after the controls that point into it.
     std::unique_ptr<FormPeer> peer_;
     std::vector<std::unique_ptr<TComponent>> components_;

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "vcl/application.h"
+#include "vcl/bound_form_description.h"
 #include "vcl/controls.h"
 #include "vcl/dialogs.h"
-#include "vcl/form_class.h"
 #include "vcl/forms.h"
 #include "vcl/screen.h"
 #include "vcl/sysutils.h"

@@ -1,5 +1,6 @@
 // Every call into the simulated platform, in order, so tests can assert on
-// what the program did and in which order.
+// what the program did and in which order. A window toolkit handed the
+// journal writes its control writes into the same order.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +26,7 @@ enum class Call {
     Sleep,
     Beep,
     MessageBeep,
-    Ui,  // a write to a window control, recorded by the headless toolkit
+    Ui,  // not a platform call: a window toolkit's write, by a toolkit handed this journal
 };
 
 const char* Name(Call call);

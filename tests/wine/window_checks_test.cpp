@@ -28,7 +28,6 @@ using wine_checks::ProgramUnderTest;
 using wine_checks::WaitUntil;
 
 constexpr DWORD kPatienceMs = 120000;
-const std::wstring kCaption = ToWide(TFORM1.caption);
 
 auto Tuple(const vcl::Bounds& b) { return std::make_tuple(b.left, b.top, b.width, b.height); }
 
@@ -38,7 +37,7 @@ protected:
     {
         program = std::make_unique<ProgramUnderTest>(path);
         ASSERT_TRUE(program->Started()) << "cannot start " << vcl::win32::ToUtf8(path);
-        form = program->WaitForWindow(kCaption);
+        form = program->WaitForWindow(ToWide(TFORM1.caption));
         ASSERT_NE(form, nullptr) << "no window \"" << TFORM1.caption << "\"";
         controls = native::MatchControls(form, TFORM1);
     }

@@ -1,7 +1,5 @@
 #include "vcl/headless/headless_toolkit.h"
 
-#include "platform/backend.h"
-#include "platform/sim/hid_world.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/sysutils.h"
@@ -66,12 +64,6 @@ void HeadlessToolkit::Reset()
     cursor_ = crDefault;
     shownExceptions_.clear();
     ownJournal_.Clear();
-}
-
-sim_world::Journal& HeadlessToolkit::Journal()
-{
-    auto* world = dynamic_cast<sim_world::HidWorld*>(&platform::Current());
-    return world != nullptr ? world->journal : ownJournal_;
 }
 
 void HeadlessToolkit::Initialize() { Record("Application.Initialize"); }

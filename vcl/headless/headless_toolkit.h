@@ -1,7 +1,8 @@
 // The toolkit for tests: no window at all. Controls are records whose every
-// write goes into the simulated platform's journal (so the order of texts,
-// sounds and device traffic can be asserted), the message loop is a queue of
-// posted messages, and the file dialog answers as the test has scripted it.
+// write goes into the journal the test hands over, the one its simulated
+// platform writes too (so the order of texts, sounds and device traffic can be
+// asserted); the message loop is a queue of posted messages, and the file
+// dialog answers as the test has scripted it.
 #pragma once
 
 #include <deque>
@@ -36,10 +37,8 @@ public:
     // Forgets the script, the waiting messages and what was shown.
     void Reset();
 
-    // Where the writes go: the journal of the simulated world installed as the
-    // platform, or the toolkit's own when there is none.
-    sim_world::Journal& Journal();
-    void Record(const std::string& detail) { Journal().Record(sim_world::Call::Ui, detail); }
+    // Into the journal handed over (JournalHandOver), or the toolkit's own.
+    void Record(const std::string& detail) { journal_->Record(sim_world::Call::Ui, detail); }
 
     void Initialize() override;
     void SetMainFormOnTaskBar(bool onTaskBar) override;
@@ -54,12 +53,33 @@ public:
     void ShowException(const std::string& message) override;
 
 private:
+    friend class JournalHandOver;
+
     void DispatchWaiting();
 
     std::deque<std::function<void()>> messages_;
     TCursor cursor_ = crDefault;
     std::vector<std::string> shownExceptions_;
     sim_world::Journal ownJournal_;
+    sim_world::Journal* journal_ = &ownJournal_;
+};
+
+// Hands a journal to the toolkit for as long as this lives, so a test reads
+// the window's writes among the simulated platform's calls, in one order.
+class JournalHandOver {
+public:
+    JournalHandOver(HeadlessToolkit& toolkit, sim_world::Journal& journal)
+        : toolkit_(toolkit), previous_(toolkit.journal_)
+    {
+        toolkit.journal_ = &journal;
+    }
+    ~JournalHandOver() { toolkit_.journal_ = previous_; }
+    JournalHandOver(const JournalHandOver&) = delete;
+    JournalHandOver& operator=(const JournalHandOver&) = delete;
+
+private:
+    HeadlessToolkit& toolkit_;
+    sim_world::Journal* previous_;
 };
 
 // The backend of programs and tests that link the headless toolkit.
