@@ -288,7 +288,7 @@ TEST_F(CliTest, TraceThatIsTheImageIsRefusedBeforeEitherIsTouched)
 TEST_F(CliTest, TraceLeavesAFileAloneUntilADeviceIsReached)
 {
     const std::string victim = (dir / "victim.txt").string();
-    std::ofstream(victim) << "keep me\n";
+    std::ofstream(victim, std::ios::binary) << "keep me\n";
     const std::string good = WriteImage("good.neld", sample::MakeImage(3));
     const std::string missing = (dir / "missing.neld").string();
     struct Case {
