@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/failure_reason.h"
 #include "cli/neld_app.h"
 #include "cli/progress_display.h"
 #include "cli/report_trace.h"
@@ -225,6 +226,11 @@ TEST_F(CliTest, AnUpdateStaysOnTheDeviceItStartedOn)
     EXPECT_EQ(Neld({"update", file.c_str()}), ERR_BLOCK);
     EXPECT_TRUE(second->SetReports().empty());
     EXPECT_EQ(first->SetReports().size(), 70u);
+    EXPECT_NE(console.Err().find("neld: " + world.interfaces[0].path +
+                                 ": the device went away after step 70 of 135; another NELD device is there now "
+                                 "and was left alone\n"),
+              std::string::npos)
+        << console.Err();
 }
 
 
@@ -410,6 +416,40 @@ TEST_F(CliTest, EveryFailureSaysWhy)
         EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ":\n" << err;
         const std::string resultLine = c.args[0] == "id" ? "neld: no NELD device answered" : "neld: error: ";
         EXPECT_LT(err.find(resultLine), err.find(c.says)) << c.name << ": the reason comes under the result";
+    }
+}
+
+// An open refused after the lookup found the device: too short-lived to stage
+// in the simulated world, so the reports are handed over as the channel would.
+TEST(FailureReasonsTest, OpenRefusedSaysByWhom)
+{
+    struct Case {
+        DWORD error;
+        const char* says;
+    };
+    const Case cases[] = {
+        {ERROR_SHARING_VIOLATION, "neld: dev7: cannot open the device after step 2 of 9: held open by another program\n"},
+        {ERROR_ACCESS_DENIED, "neld: dev7: cannot open the device after step 2 of 9: permission denied\n"},
+        {ERROR_GEN_FAILURE, "neld: dev7: cannot open the device after step 2 of 9: Input/output error\n"},
+    };
+    for (const Case& c : cases) {
+        cli::FailureReasons reasons;
+        ChannelReport report;
+        report.path = "dev7";
+        for (int i = 0; i < 2; ++i) {
+            report.direction = ReportDirection::Set;
+            reasons.OnReport(report);
+            report.direction = ReportDirection::Get;
+            reasons.OnReport(report);
+        }
+        report.direction = ReportDirection::Set;
+        report.outcome = ReportOutcome::OpenRefused;
+        report.error = c.error;
+        report.errorText = "Input/output error";
+        reasons.OnReport(report);
+        const std::string text = reasons.Explain(9);
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.says);
+        EXPECT_FALSE(reasons.Busy());
     }
 }
 
