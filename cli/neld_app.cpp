@@ -13,6 +13,7 @@
 #include "cli/output_check.h"
 #include "cli/report_trace.h"
 #include "cli/usage_text.h"
+#include "neld_version.h"
 #include "platform/open_file.h"
 #include "platform/sim/demo_world.h"
 #include "protocol/Usb_trans.h"
@@ -20,7 +21,7 @@
 namespace cli {
 namespace {
 
-constexpr const char* kVersion = "neld 1.02";
+constexpr const char* kVersion = "neld " NELD_VERSION;
 
 struct Options {
     bool simulate = false;

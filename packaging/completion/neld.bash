@@ -1,0 +1,51 @@
+# bash completion for neld: its commands, its options, and .neld images for
+# the commands that read one.
+
+_neld()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="list id check update"
+    local flags="--simulate --help --version"
+    local valued="--trace --device"
+    local takes_image="check update"
+
+    case $prev in
+        --trace)
+            _filedir
+            return
+            ;;
+        --device)
+            # Interface paths are what `neld list` prints; nothing to guess.
+            return
+            ;;
+    esac
+
+    local i command=""
+    for ((i = 1; i < cword; i++)); do
+        # The value of --trace or --device is never the command.
+        if [[ " $valued " == *" ${words[i]} "* ]]; then
+            ((i++))
+            continue
+        fi
+        if [[ " $commands " == *" ${words[i]} "* ]]; then
+            command=${words[i]}
+            break
+        fi
+    done
+
+    if [[ -n $command ]]; then
+        if [[ " $takes_image " == *" $command "* && $cur != -* ]]; then
+            _filedir neld
+        fi
+        return
+    fi
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$flags $valued" -- "$cur"))
+    else
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+    fi
+} &&
+    complete -F _neld neld
