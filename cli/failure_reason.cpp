@@ -36,11 +36,7 @@ std::string NoDevice(const ChannelReport& event, const std::string& after)
            std::to_string(event.listed.size()) + " with the NELD vendor and product)\n" + ExplainListed(event.listed);
 }
 
-std::string Busy(const ChannelReport& event)
-{
-    const std::string by = event.holder != 0 ? "process " + std::to_string(event.holder) : "another process";
-    return "neld: " + Where(event.path) + "busy: being updated by " + by + "\n";
-}
+std::string Busy(const ChannelReport& event) { return "neld: " + Where(event.path) + BusyText(event.holder) + "\n"; }
 
 std::string OpenRefused(const ChannelReport& event, const std::string& after)
 {
@@ -64,6 +60,11 @@ std::string PinnedGone(const ChannelReport& event, const std::string& after)
 }
 
 }  // namespace
+
+std::string BusyText(DWORD holder)
+{
+    return "busy: being updated by " + (holder != 0 ? "process " + std::to_string(holder) : "another process");
+}
 
 std::string OpenProblem(DWORD error, const std::string& errorText)
 {

@@ -36,6 +36,9 @@ private:
 // grant access where permission was refused; empty when all opened.
 std::string ExplainListed(const std::vector<ListedInterface>& listed);
 
+// "busy: being updated by process N", for the process of ours that holds a device.
+std::string BusyText(DWORD holder);
+
 // Why an open was refused, in a few words.
 std::string OpenProblem(DWORD error, const std::string& errorText);
 

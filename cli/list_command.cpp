@@ -22,8 +22,7 @@ std::string Obstacle(const ListedInterface& hid)
         platform::ReleaseDevice(reservation);
         return "";
     }
-    if (platform::GetLastError() != ERROR_BUSY) return "";
-    return "busy: being updated by " + (holder != 0 ? "process " + std::to_string(holder) : std::string("another process"));
+    return platform::GetLastError() == ERROR_BUSY ? BusyText(holder) : "";
 }
 
 std::vector<ListedInterface> ListedView(const NeldHidLibrary& library)
