@@ -552,3 +552,20 @@ TEST_F(CliTest, ProgressBarFitsTheTerminalAndShowsTheTimes)
 }
 
 }  // namespace
+
+#if defined(__linux__)
+#include "platform/device_name.h"
+
+namespace {
+
+// A Linux user knows a device by its node; anything that names no node stays as it is.
+TEST(DeviceNameTest, HidrawPathsAreShownAsTheirNode)
+{
+    EXPECT_EQ(platform::DeviceDisplayName("\\\\?\\hid#vid_0912&pid_a077#hidraw3#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
+              "/dev/hidraw3");
+    const std::string simulated = "\\\\?\\hid#vid_0912&pid_a077#7&1a2b3c4d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    EXPECT_EQ(platform::DeviceDisplayName(simulated), simulated);
+}
+
+}  // namespace
+#endif
