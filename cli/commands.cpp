@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "cli/exit_codes.h"
+#include "cli/image_report.h"
 #include "cli/progress_display.h"
 #include "cli/failure_reason.h"
 #include "platform/interrupt.h"
@@ -36,6 +37,19 @@ int Interrupted(const Console& console, unsigned confirmed, unsigned totalSteps)
     return EXIT_INTERRUPTED;
 }
 
+int CannotOpen(const std::string& shownName, const Console& console)
+{
+    std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
+    return EXIT_NO_INPUT;
+}
+
+// The reason check gives, told of the whole file: a load of a long one holds
+// only its first bytes.
+void ExplainMalformedImage(const std::string& shownName, std::uint64_t fileSize, const Console& console)
+{
+    std::fprintf(console.err, "neld: %s: %s\n", shownName.c_str(), ImageFaultReason(ShapeOf(fileSize)).c_str());
+}
+
 }  // namespace
 
 const char* DescribeUpdateResult(unsigned code)
@@ -66,41 +80,23 @@ int ReadIdentifier(const Console& console, const FailureReasons& reasons)
 
 int CheckImage(const std::u16string& fileName, const std::string& shownName, const Console& console)
 {
-    if (!LoadImage(fileName)) {
-        std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
-        return EXIT_NO_INPUT;
-    }
-    const ImageShape shape = ShapeOf(imageLength);
-    std::fprintf(console.out, "%s: %u bytes, %u records, %u groups\n", shownName.c_str(), imageLength,
-                 shape.records, shape.groups);
-    switch (shape.fault) {
-    case ImageFault::None:
+    std::uint64_t fileSize = 0;
+    if (!LoadImage(fileName, fileSize)) return CannotOpen(shownName, console);
+    const ImageShape shape = ShapeOf(fileSize);
+    std::fprintf(console.out, "%s\n", DescribeImage(shownName, shape).c_str());
+    if (shape.WellFormed()) {
         std::fprintf(console.out, "well-formed\n");
         return EXIT_OK;
-    case ImageFault::TooShort:
-        std::fprintf(console.out, "not well-formed: too short, an image is a %zu-byte header and at least one "
-                                  "%zu-byte record (%zu bytes)\n",
-                     IMAGE_HEADER_SIZE, BLOCK_RECORD_SIZE, SMALLEST_IMAGE_SIZE);
-        break;
-    case ImageFault::PartialRecord:
-        std::fprintf(console.out, "not well-formed: the last record is partial, %u of %zu bytes\n",
-                     shape.trailingBytes, BLOCK_RECORD_SIZE);
-        break;
-    case ImageFault::TooLong:
-        std::fprintf(console.out, "not well-formed: longer than the %zu-byte buffer (the largest image is %zu bytes)\n",
-                     IMAGE_BUFFER_SIZE, LARGEST_IMAGE_SIZE);
-        break;
     }
+    std::fprintf(console.out, "%s\n", ImageFaultReason(shape).c_str());
     return EXIT_MALFORMED;
 }
 
 int UpdateDevice(const std::u16string& fileName, const std::string& shownName, const Console& console,
                  const FailureReasons& reasons)
 {
-    if (!LoadImage(fileName)) {
-        std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
-        return EXIT_NO_INPUT;
-    }
+    std::uint64_t fileSize = 0;
+    if (!LoadImage(fileName, fileSize)) return CannotOpen(shownName, console);
     const unsigned totalSteps = StepsOf(imageLength);
     const auto started = std::chrono::steady_clock::now();
     ProgressDisplay progress(
@@ -113,6 +109,7 @@ int UpdateDevice(const std::u16string& fileName, const std::string& shownName, c
     if (code == ERR_STOPPED) return Interrupted(console, reasons.StepsSent(), totalSteps);
     std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
                  DescribeUpdateResult(code), code);
+    if (code == ERR_IMAGE) ExplainMalformedImage(shownName, fileSize, console);
     if (code != 0) std::fputs(reasons.Explain(totalSteps).c_str(), console.err);
     return code == 0 ? EXIT_OK : StatusOf(code, reasons);
 }

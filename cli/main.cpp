@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cli/neld_app.h"
+#include "platform/command_line.h"
 #include "platform/terminal.h"
 #include "platform/timer_resolution.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     // Only bench/run sets this, to time updates at the system's default sleep tick.
     if (std::getenv("NELD_BENCH_DEFAULT_TIMER_RESOLUTION") != nullptr) platform::SetPreciseSleepsWanted(false);
     const cli::Console console{stdout, stderr, platform::IsTerminal(stderr)};
-    return cli::RunNeld(argc, argv, console);
+    const platform::CommandLine commandLine(argc, argv);
+    return cli::RunNeld(commandLine.Count(), commandLine.Arguments(), console);
 }

@@ -11,12 +11,12 @@ bool LooksLikeAnOption(const std::string& value) { return !value.empty() && valu
 // Both names open, and the system knows them as one file.
 bool SameFile(const std::string& first, const std::string& second)
 {
-    const platform::UniqueFile a = platform::OpenFileForReading(platform::FileNameFromArgument(first));
-    if (!a) return false;
-    const platform::UniqueFile b = platform::OpenFileForReading(platform::FileNameFromArgument(second));
-    if (!b) return false;
-    const auto identityA = platform::IdentityOf(a.get());
-    const auto identityB = platform::IdentityOf(b.get());
+    const platform::OpenedFile a = platform::OpenFileForReading(platform::FileNameFromArgument(first));
+    if (!a.stream) return false;
+    const platform::OpenedFile b = platform::OpenFileForReading(platform::FileNameFromArgument(second));
+    if (!b.stream) return false;
+    const auto identityA = platform::IdentityOf(a.stream.get());
+    const auto identityB = platform::IdentityOf(b.stream.get());
     return identityA && identityB && *identityA == *identityB;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/exit_codes.h"
+#include "platform/written_file.h"
 
 namespace cli {
 namespace {
@@ -34,7 +35,7 @@ void ReportTrace::OnReport(const ChannelReport& event)
     if (!file_) {
         // No device was reached yet: nothing was exchanged, and the file stays as it was.
         if (event.outcome == ReportOutcome::NoDevice) return;
-        file_.reset(std::fopen(fileName_.c_str(), "w"));
+        file_ = platform::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
         if (!file_) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", errno);
     }
     const std::string line = TraceLine(event) + '\n';

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/open_file.h"
 #include "protocol/channel_observer.h"
 
 namespace cli {
@@ -34,13 +35,10 @@ public:
     const std::string& Problem() const { return problem_; }
 
 private:
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
     void Fail(int status, const char* what, int error);
 
     std::string fileName_;
-    std::unique_ptr<std::FILE, Closer> file_;
+    platform::UniqueFile file_;
     int failureStatus_ = 0;
     std::string problem_;
 };

@@ -48,6 +48,10 @@ public:
     // with that process's ID in `holder` (0 when it cannot be told).
     virtual HANDLE ReserveDevice(LPCSTR path, DWORD* holder) = 0;
     virtual BOOL ReleaseDevice(HANDLE reservation) = 0;
+
+    // The physical port the device at `path` is plugged into, in the
+    // platform's own words; empty when the platform cannot tell.
+    virtual std::string PortOfDevicePath(LPCSTR path) = 0;
 };
 
 // The backend of the platform the program was built for.

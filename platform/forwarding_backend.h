@@ -46,6 +46,7 @@ public:
     std::string ErrorText(DWORD error) override { return inner_.ErrorText(error); }
     HANDLE ReserveDevice(LPCSTR path, DWORD* holder) override { return inner_.ReserveDevice(path, holder); }
     BOOL ReleaseDevice(HANDLE reservation) override { return inner_.ReleaseDevice(reservation); }
+    std::string PortOfDevicePath(LPCSTR path) override { return inner_.PortOfDevicePath(path); }
 
 protected:
     Backend& inner() { return inner_; }

@@ -1,7 +1,9 @@
-// Opening a file chosen in a file dialog, whose name is UTF-16.
+// Opening an image file chosen by the user, whose name is UTF-16.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,12 +14,34 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens the file read-only and binary ("rb"), by its narrow name in the
-// system's code page, or by its wide name where it has no narrow form.
-// Null when it cannot be opened.
-UniqueFile OpenFileForReading(const std::u16string& fileName);
+// An opened file with its size as the system reported it at the open.
+struct OpenedFile {
+    UniqueFile stream;
+    std::uint64_t size = 0;
+};
 
-// A file name from the command line, in the system's narrow form, as UTF-16.
+// Opens the file read-only and binary, by its narrow name in the system's
+// code page, or by its wide name where it has no narrow form. The stream is
+// null when it cannot be opened.
+OpenedFile OpenFileForReading(const std::u16string& fileName);
+
+// Where OpenFileForReading gets its files while the scope lives: a test puts
+// streams of its own (one that fails to read, one in memory) in place of the
+// system's files. Not thread-safe; one at a time.
+using FileSource = std::function<OpenedFile(const std::u16string& fileName)>;
+class ScopedFileSource {
+public:
+    explicit ScopedFileSource(FileSource source);
+    ~ScopedFileSource();
+    ScopedFileSource(const ScopedFileSource&) = delete;
+    ScopedFileSource& operator=(const ScopedFileSource&) = delete;
+
+private:
+    FileSource previous_;
+};
+
+// A file name from the command line, as UTF-16. The argument is UTF-8 by
+// convention; bytes that are not survive the way to the file system.
 std::u16string FileNameFromArgument(const std::string& argument);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "captured_console.h"
 #include "cli/failure_reason.h"
 #include "cli/neld_app.h"
 #include "cli/progress_display.h"
@@ -16,34 +17,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A console whose two streams are read back as text.
-class CapturedConsole {
+using test::CapturedConsole;
+
+// A console whose result stream refuses every write, as a full disk or a
+// closed pipe does; what is said on the error stream is read back.
+class BrokenOutputConsole {
 public:
-    CapturedConsole() : out_(std::tmpfile()), err_(std::tmpfile()) {}
-    // Writes to the result stream fail, as on a full disk or a closed pipe.
-    static CapturedConsole WithBrokenOutput(const std::string& readOnlyFile)
+    explicit BrokenOutputConsole(const std::string& readOnlyFile)
+        : out_(std::fopen(readOnlyFile.c_str(), "r")), err_(std::tmpfile())
     {
-        return CapturedConsole(std::fopen(readOnlyFile.c_str(), "r"), std::tmpfile());
     }
-    ~CapturedConsole()
+    ~BrokenOutputConsole()
     {
         std::fclose(out_);
         std::fclose(err_);
     }
+    BrokenOutputConsole(const BrokenOutputConsole&) = delete;
+    BrokenOutputConsole& operator=(const BrokenOutputConsole&) = delete;
     cli::Console Get() const { return {out_, err_, false}; }
-    std::string Out() const { return Read(out_); }
-    std::string Err() const { return Read(err_); }
-
-private:
-    CapturedConsole(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
-    static std::string Read(std::FILE* f)
+    std::string Err() const
     {
-        std::fflush(f);
-        std::rewind(f);
+        std::fflush(err_);
+        std::rewind(err_);
         std::string text;
-        for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+        for (int c; (c = std::fgetc(err_)) != EOF;) text += static_cast<char>(c);
         return text;
     }
+
+private:
     std::FILE* out_;
     std::FILE* err_;
 };
@@ -70,12 +71,12 @@ protected:
         return path.string();
     }
 
-    int Neld(std::vector<const char*> args) { return NeldOn(console, std::move(args)); }
+    int Neld(std::vector<const char*> args) { return NeldOn(console.Get(), std::move(args)); }
 
-    static int NeldOn(const CapturedConsole& on, std::vector<const char*> args)
+    static int NeldOn(const cli::Console& on, std::vector<const char*> args)
     {
         args.insert(args.begin(), "neld");
-        return cli::RunNeld(static_cast<int>(args.size()), args.data(), on.Get());
+        return cli::RunNeld(static_cast<int>(args.size()), args.data(), on);
     }
 
     static std::string Contents(const fs::path& file)
@@ -92,7 +93,7 @@ protected:
         return lines;
     }
 
-    CapturedConsole console;
+    test::CapturedConsole console;
     fs::path dir;
 };
 
@@ -119,12 +120,12 @@ TEST_F(CliTest, CheckSaysWhyAnImageIsNotWellFormed)
         {67 + 35, 0, "well-formed"},
         {66, 2, "too short"},
         {100, 2, "partial, 33 of 35 bytes"},
-        {200000, 2, "longer than the 130000-byte buffer"},
+        {200000, 2, "longer than the largest image, 129987 bytes (3713 records)"},
     };
     for (const Case& c : cases) {
         auto image = sample::MakeImage(6000);
         image.resize(c.length);
-        CapturedConsole captured;
+        test::CapturedConsole captured;
         const std::string file = WriteImage("image.neld", image);
         const char* args[] = {"neld", "check", file.c_str()};
         EXPECT_EQ(cli::RunNeld(3, args, captured.Get()), c.exit) << c.length;
@@ -263,7 +264,7 @@ TEST_F(CliTest, DeviceOptionMustNameAPath)
     };
     for (const auto& args : cases) {
         CapturedConsole captured;
-        EXPECT_EQ(NeldOn(captured, args), 64) << args[1];
+        EXPECT_EQ(NeldOn(captured.Get(), args), 64) << args[1];
         EXPECT_NE(captured.Err().find("--device needs a path"), std::string::npos) << captured.Err();
     }
     EXPECT_EQ(device->Writes(), 0u);
@@ -282,7 +283,7 @@ TEST_F(CliTest, TraceThatIsTheImageIsRefusedBeforeEitherIsTouched)
     if (!linkError) names.push_back((dir / "soft.neld").string());
     for (const std::string& trace : names) {
         CapturedConsole captured;
-        EXPECT_EQ(NeldOn(captured, {"--trace", trace.c_str(), "update", image.c_str()}), 64) << trace;
+        EXPECT_EQ(NeldOn(captured.Get(), {"--trace", trace.c_str(), "update", image.c_str()}), 64) << trace;
         EXPECT_NE(captured.Err().find("is the image file"), std::string::npos) << captured.Err();
         EXPECT_EQ(Contents(image), std::string(bytes.begin(), bytes.end())) << trace;
     }
@@ -345,7 +346,7 @@ TEST_F(CliTest, TraceThatCannotBeWrittenFailsTheCommand)
     EXPECT_NE(console.Err().find("--trace needs a file name"), std::string::npos) << console.Err();
 #if defined(__linux__)
     CapturedConsole full;
-    EXPECT_EQ(NeldOn(full, {"--trace", "/dev/full", "id"}), 74);
+    EXPECT_EQ(NeldOn(full.Get(), {"--trace", "/dev/full", "id"}), 74);
     EXPECT_NE(full.Err().find("neld: cannot write the trace file /dev/full: No space left on device\n"),
               std::string::npos)
         << full.Err();
@@ -361,8 +362,8 @@ TEST_F(CliTest, ResultsThatCannotBeWrittenFailTheCommand)
         {"id"}, {"list"}, {"--help"}, {"--version"}, {"update", image.c_str()}, {"check", image.c_str()},
     };
     for (const auto& args : cases) {
-        const CapturedConsole broken = CapturedConsole::WithBrokenOutput(readOnly);
-        EXPECT_EQ(NeldOn(broken, args), 74) << args[0];
+        const BrokenOutputConsole broken(readOnly);
+        EXPECT_EQ(NeldOn(broken.Get(), args), 74) << args[0];
         EXPECT_NE(broken.Err().find("neld: the output could not be written"), std::string::npos) << broken.Err();
     }
 }
@@ -411,7 +412,7 @@ TEST_F(CliTest, EveryFailureSaysWhy)
         std::vector<const char*> args;
         for (const std::string& arg : c.args) args.push_back(arg == "IMAGE" ? image.c_str() : arg.c_str());
         CapturedConsole captured;
-        EXPECT_EQ(NeldOn(captured, args), c.exit) << c.name;
+        EXPECT_EQ(NeldOn(captured.Get(), args), c.exit) << c.name;
         const std::string err = captured.Err();
         EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ":\n" << err;
         const std::string resultLine = c.args[0] == "id" ? "neld: no NELD device answered" : "neld: error: ";
@@ -508,7 +509,7 @@ TEST_F(CliTest, InterruptStopsAnUpdateBetweenSteps)
             if (n - start + 1 == 9) std::raise(signal);
         };
         CapturedConsole captured;
-        EXPECT_EQ(NeldOn(captured, {"update", image.c_str()}), 130) << signal;
+        EXPECT_EQ(NeldOn(captured.Get(), {"update", image.c_str()}), 130) << signal;
         EXPECT_NE(captured.Err().find("neld: interrupted after step 5 of 74; the device holds a partial image, run "
                                       "the update again\n"),
                   std::string::npos)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/device_port.h"
 #include "world_fixture.h"
 
 namespace {
@@ -278,6 +279,24 @@ TEST(NarrowInto, NeverSplitsAMultibyteCharacter)
     }
     std::setlocale(LC_CTYPE, previous.c_str());
     if (!tried) GTEST_SKIP() << "no multibyte locale";
+}
+
+}  // namespace
+
+namespace {
+
+// Not the library's, but the same world's: the port a front end shows.
+TEST_F(HidLibraryTest, APresentInterfaceHasThePortItWasGivenAndAnUnpluggedOneNone)
+{
+    auto device = AddDevice();
+    world.interfaces.back().port = "1-2.3";
+    world.AddOther(kOtherPath, L"Logitech", L"USB Optical Mouse");
+    const std::string neld = world.interfaces.front().path;
+    EXPECT_EQ(platform::PortOfDevicePath(neld), "1-2.3");
+    EXPECT_EQ(platform::PortOfDevicePath(kOtherPath), "");
+    EXPECT_EQ(platform::PortOfDevicePath("no such path"), "");
+    device->Unplug();
+    EXPECT_EQ(platform::PortOfDevicePath(neld), "");
 }
 
 }  // namespace

@@ -4,6 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "platform/open_file.h"
+#include "sample/sample_image.h"
 #include "update_fixture.h"
 
 namespace {
@@ -80,6 +88,22 @@ TEST_F(ImageFileTest, FileThatCannotBeOpenedChangesNothing)
     EXPECT_EQ(std::memcmp(imageBuffer, previous.data(), 67), 0);
 }
 
+TEST_F(ImageFileTest, FolderOrDeviceCannotBeOpened)
+{
+#if defined(_WIN32)
+    const std::u16string device = u"NUL";
+#else
+    const std::u16string device = u"/dev/null";
+#endif
+    const auto previous = Bytes(67, 5);
+    ASSERT_TRUE(LoadImage(Write("good.neld", previous)));
+    fs::create_directory(dir / "folder.neld");
+    EXPECT_FALSE(LoadImage((dir / "folder.neld").u16string()));
+    EXPECT_FALSE(LoadImage(device));
+    EXPECT_EQ(imageLength, 67u);
+    EXPECT_EQ(std::memcmp(imageBuffer, previous.data(), 67), 0);
+}
+
 TEST_F(ImageFileTest, BytesAreReadUntranslated)
 {
     const std::vector<std::uint8_t> bytes = {0x0D, 0x0A, 0x1A, 0x0A, 0x0D, 0x00, 0x1A, 0xFF};
@@ -93,6 +117,99 @@ TEST_F(ImageFileTest, OpensNamesBeyondAscii)
     const auto bytes = Bytes(67, 2);
     ASSERT_TRUE(LoadImage(Write("прошивка.neld", bytes)));
     EXPECT_EQ(imageLength, 67u);
+}
+
+}  // namespace
+
+namespace {
+
+// Hands one prepared stream to the next open, as if it were the chosen file.
+class OneStreamSource {
+public:
+    explicit OneStreamSource(std::FILE* stream)
+        : stream_(std::make_shared<platform::UniqueFile>(stream)),
+          scope_([held = stream_](const std::u16string&) { return platform::OpenedFile{std::move(*held), 0}; })
+    {
+    }
+
+private:
+    std::shared_ptr<platform::UniqueFile> stream_;
+    platform::ScopedFileSource scope_;
+};
+
+#if defined(__GLIBC__)
+// A stream of `bytes` that ends in a read error, or at their end when `fails` is false.
+struct ScriptedStream {
+    std::vector<std::uint8_t> bytes;
+    bool fails;
+    std::size_t at = 0;
+
+    static ssize_t Read(void* cookie, char* to, std::size_t size)
+    {
+        auto& s = *static_cast<ScriptedStream*>(cookie);
+        if (s.at == s.bytes.size()) return s.fails ? -1 : 0;
+        const std::size_t n = std::min(size, s.bytes.size() - s.at);
+        std::memcpy(to, s.bytes.data() + s.at, n);
+        s.at += n;
+        return static_cast<ssize_t>(n);
+    }
+    std::FILE* Open() { return fopencookie(this, "rb", cookie_io_functions_t{&Read, nullptr, nullptr, nullptr}); }
+};
+
+TEST_F(ImageFileTest, ReadErrorFailsTheLoadAndChangesNothingWhileTheEndOfFileDoesNot)
+{
+    const std::vector<std::uint8_t> twoGroups = sample::MakeImage(128);
+    const std::vector<std::uint8_t> oneGroup(twoGroups.begin(), twoGroups.begin() + 32 + 64 * 35);
+    const struct {
+        const char* what;
+        bool fails;
+        bool loads;
+    } cases[] = {
+        // Ends on a record boundary: taken as read, it would be a well-formed,
+        // truncated image.
+        {"error after a whole group", true, false},
+        {"end of file after a whole group", false, true},
+    };
+    for (const auto& c : cases) {
+        test::ResetImageState();
+        ASSERT_TRUE(LoadImage(Write("previous.neld", twoGroups)));
+        const std::vector<std::uint8_t> before(imageBuffer, imageBuffer + IMAGE_BUFFER_SIZE);
+        ScriptedStream stream{std::vector<std::uint8_t>(oneGroup.size(), 0xA5), c.fails};
+        const OneStreamSource source(stream.Open());
+        EXPECT_EQ(LoadImage(u"chosen.neld"), c.loads) << c.what;
+        EXPECT_EQ(imageLength, c.loads ? oneGroup.size() : twoGroups.size()) << c.what;
+        std::vector<std::uint8_t> expected = before;
+        if (c.loads) std::fill(expected.begin(), expected.begin() + oneGroup.size(), 0xA5);
+        EXPECT_EQ(std::vector<std::uint8_t>(imageBuffer, imageBuffer + IMAGE_BUFFER_SIZE), expected) << c.what;
+    }
+}
+#endif
+
+// A stream over a readable file whose descriptor has been replaced by one
+// open for writing only: every read of it fails, on every platform.
+std::FILE* StreamThatCannotBeRead(const fs::path& dir)
+{
+    std::FILE* stream = std::fopen((dir / "readable").string().c_str(), "wb+");
+    std::FILE* writeOnly = std::fopen((dir / "write-only").string().c_str(), "wb");
+    EXPECT_NE(stream, nullptr);
+    EXPECT_NE(writeOnly, nullptr);
+#if defined(_WIN32)
+    EXPECT_EQ(_dup2(_fileno(writeOnly), _fileno(stream)), 0);
+#else
+    EXPECT_GE(dup2(fileno(writeOnly), fileno(stream)), 0);
+#endif
+    std::fclose(writeOnly);
+    return stream;
+}
+
+TEST_F(ImageFileTest, FirstReadFailingChangesNothing)
+{
+    const auto previous = Bytes(500, 3);
+    ASSERT_TRUE(LoadImage(Write("previous.neld", previous)));
+    const OneStreamSource source(StreamThatCannotBeRead(dir));
+    EXPECT_FALSE(LoadImage(u"chosen.neld"));
+    EXPECT_EQ(imageLength, previous.size());
+    EXPECT_EQ(std::memcmp(imageBuffer, previous.data(), previous.size()), 0);
 }
 
 }  // namespace

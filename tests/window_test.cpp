@@ -115,6 +115,8 @@ TEST_F(MainWindowTest, OpenEnablesUpdateOnlyForAFileThatOpens)
         {"missing file with an image loaded", true, missing, true,
          static_cast<std::uint32_t>(earlier.size())},
         {"empty file", false, WriteImage("empty.neld", {}), true, 0},
+        {"folder with an image loaded", true, files.Path().u16string(), true,
+         static_cast<std::uint32_t>(earlier.size())},
     };
     for (const auto& c : cases) {
         vcl::Application->DestroyForms();

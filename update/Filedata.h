@@ -39,5 +39,10 @@ extern std::uint8_t imageBuffer[IMAGE_BUFFER_SIZE];
 extern std::uint32_t imageLength;
 
 // Reads at most IMAGE_BUFFER_SIZE bytes of the named file in one read. True
-// when the file could be opened (0 bytes read included); false changes nothing.
+// when the file could be opened and read (0 bytes included); false, for a file
+// that cannot be opened or a read that fails, changes nothing.
 bool LoadImage(const std::u16string& fileName);
+
+// LoadImage that also tells the size of the whole file, which for a file
+// longer than the buffer is more than was read.
+bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize);

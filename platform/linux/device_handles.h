@@ -1,26 +1,25 @@
-// The device handles CreateFileA hands out: each owns a lock on its hidraw
-// node and the hidapi device opened on it, and both go with CloseHandle.
+// The device handles CreateFileA hands out: each is one use of a kept node,
+// exclusive for share mode 0, and gives that use back with CloseHandle.
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <memory>
 
-#include "platform/linux/hidapi_calls.h"
+#include "platform/linux/kept_node.h"
 #include "platform/win_types.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
-// Opens `node` (e.g. "/dev/hidraw3"). Share mode 0 asks for exclusive use and
-// fails while any other handle, of this or another program, holds the node;
-// any other share mode fails only against an exclusive holder. A refusal for
-// lack of permission is recorded for DeniedDeviceNodes().
-HANDLE OpenDeviceNode(const std::string& node, DWORD shareMode);
+// A handle to `node`. Share mode 0 asks for exclusive use and fails while any
+// other handle, of this or another program, holds the node; any other share
+// mode fails only against an exclusive holder.
+HANDLE OpenDeviceHandle(std::shared_ptr<KeptNode> node, DWORD shareMode);
 
-// The hidapi device behind an open handle; null for anything else.
-HidConnection* ConnectionOf(HANDLE handle);
+// The node behind an open handle; null for anything else.
+KeptNode* NodeOf(HANDLE handle);
 
 BOOL CloseDeviceHandle(HANDLE handle);
 
 std::size_t OpenDeviceHandles();
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

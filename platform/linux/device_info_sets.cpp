@@ -4,7 +4,7 @@
 
 #include "platform/hid_interface_class.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 constexpr DWORD SPINT_ACTIVE = 0x00000001;
 // The detail record's fixed part in front of the path: its 32-bit size field.
@@ -66,4 +66,4 @@ BOOL DeviceInfoSets::InterfaceDetail(HDEVINFO set, const SP_DEVICE_INTERFACE_DAT
 
 BOOL DeviceInfoSets::Destroy(HDEVINFO set) { return sets_.erase(set) == 1 ? TRUE : FALSE; }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -10,7 +10,7 @@
 
 #include "platform/win_types.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 class DeviceInfoSets {
 public:
@@ -34,4 +34,4 @@ private:
     std::map<HDEVINFO, std::unique_ptr<Snapshot>> sets_;
 };
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -6,7 +6,7 @@ namespace platform {
 
 std::string DeviceDisplayName(const std::string& path)
 {
-    const auto node = hidraw::NodeOfDevicePath(path);
+    const auto node = linuxhost::NodeOfDevicePath(path);
     return node ? "/dev/" + *node : path;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/hid_interface_class.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 constexpr const char* kPathPrefix = "\\\\?\\hid#";
@@ -68,4 +68,4 @@ std::optional<std::string> NodeOfDevicePath(const std::string& path)
     return node;
 }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

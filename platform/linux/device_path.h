@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 // True for "hidraw" followed by a decimal number as the kernel writes it.
 bool IsHidrawNodeName(const std::string& name);
@@ -20,4 +20,4 @@ std::string DevicePathOf(const std::string& node, std::uint16_t vendorId, std::u
 // other text, so no path can reach outside the node directory.
 std::optional<std::string> NodeOfDevicePath(const std::string& path);
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -12,7 +12,7 @@
 #include "platform/linux/last_error.h"
 #include "platform/linux/unique_fd.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 constexpr const char* kLockFilePrefix = "neld-";
@@ -78,4 +78,4 @@ HANDLE ReserveNode(const std::string& directory, const std::string& node, DWORD*
 
 BOOL ReleaseNodeReservation(HANDLE reservation) { return Reservations().erase(reservation) == 1 ? TRUE : FALSE; }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -8,7 +8,7 @@
 
 #include "platform/win_types.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 inline constexpr const char* RESERVATION_DIRECTORY = "/run/lock";
 
@@ -16,4 +16,4 @@ inline constexpr const char* RESERVATION_DIRECTORY = "/run/lock";
 HANDLE ReserveNode(const std::string& directory, const std::string& node, DWORD* holder);
 BOOL ReleaseNodeReservation(HANDLE reservation);
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

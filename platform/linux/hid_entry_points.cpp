@@ -1,56 +1,71 @@
 #include "platform/linux/hid_entry_points.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/hid_exports.h"
 #include "platform/hid_interface_class.h"
 #include "platform/linux/device_handles.h"
-#include "platform/linux/hidapi_calls.h"
+#include "platform/linux/hidraw_ioctls.h"
 #include "platform/linux/last_error.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 // What HidP_GetCaps answers for preparsed data it does not know.
 constexpr LONG HIDP_STATUS_INVALID_PREPARSED_DATA = static_cast<LONG>(0xC0110001u);
-
-using StringRequest = int (*)(HidConnection*, wchar_t*, std::size_t);
 
 void PLATFORM_API GetHidGuid(GUID* hidGuid)
 {
     if (hidGuid != nullptr) *hidGuid = HID_INTERFACE_CLASS;
 }
 
-// The length is in bytes, as on Windows; wchar_t is 4 of them here.
-BOOLEAN RequestString(StringRequest request, HANDLE device, PVOID buffer, ULONG bufferLength)
+// The kernel's UTF-8 in the program's wide characters, converted as hidapi
+// converts it (in the current locale), so the identity strings come out as
+// they always did; text with no wide form is empty.
+std::wstring WideText(const std::string& text)
 {
-    HidConnection* const connection = ConnectionOf(device);
+    const std::size_t length = std::mbstowcs(nullptr, text.c_str(), 0);
+    if (length == static_cast<std::size_t>(-1)) return {};
+    std::vector<wchar_t> wide(length + 1, L'\0');
+    std::mbstowcs(wide.data(), text.c_str(), wide.size());
+    return std::wstring(wide.data(), length);
+}
+
+// The length is in bytes, as on Windows; wchar_t is 4 of them here.
+BOOLEAN RequestString(std::string HidrawNode::*which, HANDLE device, PVOID buffer, ULONG bufferLength)
+{
+    const KeptNode* const node = NodeOf(device);
     const std::size_t maxChars = bufferLength / sizeof(wchar_t);
-    if (connection == nullptr || buffer == nullptr || maxChars == 0) return FALSE;
-    auto* const text = static_cast<wchar_t*>(buffer);
-    if (request(connection, text, maxChars) != 0) {
-        text[0] = L'\0';
-        return FALSE;
-    }
-    text[maxChars - 1] = L'\0';
+    if (node == nullptr || buffer == nullptr || maxChars == 0) return FALSE;
+    const std::wstring text = WideText(node->description().*which);
+    const std::size_t chars = std::min(text.size(), maxChars - 1);
+    auto* const out = static_cast<wchar_t*>(buffer);
+    std::copy_n(text.begin(), chars, out);
+    out[chars] = L'\0';
     return TRUE;
 }
 
 BOOLEAN PLATFORM_API GetManufacturerString(HANDLE device, PVOID buffer, ULONG bufferLength)
 {
-    return RequestString(&HidGetManufacturerString, device, buffer, bufferLength);
+    return RequestString(&HidrawNode::manufacturer, device, buffer, bufferLength);
 }
 
 BOOLEAN PLATFORM_API GetProductString(HANDLE device, PVOID buffer, ULONG bufferLength)
 {
-    return RequestString(&HidGetProductString, device, buffer, bufferLength);
+    return RequestString(&HidrawNode::product, device, buffer, bufferLength);
 }
 
 // A report that moved only in part is a failed report: the device protocol
-// has no use for half a packet.
-bool MovedWhole(int moved, ULONG reportLength)
+// has no use for half a packet. A device the kernel says is gone is never
+// used again; the next open looks for it afresh.
+bool MovedWhole(KeptNode& node, int moved, ULONG reportLength)
 {
     if (moved < 0) {
+        if (errno == ENODEV) node.MarkGone();
         SetLastErrno(errno);
         return false;
     }
@@ -61,18 +76,18 @@ bool MovedWhole(int moved, ULONG reportLength)
 
 BOOLEAN PLATFORM_API GetFeature(HANDLE device, PVOID report, ULONG reportLength)
 {
-    HidConnection* const connection = ConnectionOf(device);
-    if (connection == nullptr || report == nullptr || reportLength == 0) return FALSE;
-    const int moved = HidGetFeatureReport(connection, static_cast<unsigned char*>(report), reportLength);
-    return MovedWhole(moved, reportLength) ? TRUE : FALSE;
+    KeptNode* const node = NodeOf(device);
+    if (node == nullptr || report == nullptr || reportLength == 0) return FALSE;
+    const int moved = HidrawGetFeature(node->fd(), static_cast<unsigned char*>(report), reportLength);
+    return MovedWhole(*node, moved, reportLength) ? TRUE : FALSE;
 }
 
 BOOLEAN PLATFORM_API SetFeature(HANDLE device, PVOID report, ULONG reportLength)
 {
-    HidConnection* const connection = ConnectionOf(device);
-    if (connection == nullptr || report == nullptr || reportLength == 0) return FALSE;
-    const int moved = HidSendFeatureReport(connection, static_cast<const unsigned char*>(report), reportLength);
-    return MovedWhole(moved, reportLength) ? TRUE : FALSE;
+    KeptNode* const node = NodeOf(device);
+    if (node == nullptr || report == nullptr || reportLength == 0) return FALSE;
+    const int moved = HidrawSetFeature(node->fd(), static_cast<const unsigned char*>(report), reportLength);
+    return MovedWhole(*node, moved, reportLength) ? TRUE : FALSE;
 }
 
 // Resolved by the program and never called; they only have to exist, and
@@ -105,4 +120,4 @@ const HidExport kExports[] = {
 
 FARPROC HidEntryPoint(const char* name) { return FindExport(kExports, name); }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -4,9 +4,9 @@
 
 #include "platform/win_types.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 // The entry point of that name, or null when HID.DLL has none of it.
 FARPROC HidEntryPoint(const char* name);
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -4,20 +4,19 @@
 
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/hid_interface_class.h"
 #include "platform/linux/device_handles.h"
 #include "platform/linux/device_path.h"
 #include "platform/linux/hid_entry_points.h"
-#include "platform/linux/hidapi_calls.h"
-#include "platform/linux/interface_snapshot.h"
 #include "platform/linux/last_error.h"
 #include "platform/linux/open_diagnostics.h"
 #include "platform/linux/posix_sleep.h"
 #include "platform/linux/sound.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 constexpr const char* kHidLibraryName = "HID.DLL";
@@ -26,10 +25,12 @@ constexpr const char* kHidLibraryName = "HID.DLL";
 const char kHidModuleTag = 0;
 HMODULE HidModule() { return const_cast<char*>(&kHidModuleTag); }
 
+std::string InterfacePathOf(const HidrawNode& node) { return DevicePathOf(node.name, node.vendorId, node.productId); }
+
 }  // namespace
 
-HidrawBackend::HidrawBackend(std::string nodeDirectory, std::string reservationDirectory)
-    : nodeDirectory_(std::move(nodeDirectory)), reservationDirectory_(std::move(reservationDirectory))
+HidrawBackend::HidrawBackend(HostLocations where)
+    : where_(std::move(where)), catalog_(where_.sysfsRoot), kept_(where_.nodeDirectory, catalog_)
 {
 }
 
@@ -50,8 +51,19 @@ HDEVINFO HidrawBackend::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND,
     const bool hidInterfaces = classGuid != nullptr && SameGuid(*classGuid, HID_INTERFACE_CLASS) &&
                                (flags & DIGCF_DEVICEINTERFACE) != 0;
     if (!hidInterfaces) return sets_.Create({});
-    if (!HidInit()) return INVALID_HANDLE_VALUE;
-    return sets_.Create(InterfacePaths(HidEnumerate(), nodeDirectory_));
+    const std::vector<NodeDescription>& nodes = catalog_.Present();
+    if (catalog_.Generation() != pathsGeneration_) {
+        pathsGeneration_ = catalog_.Generation();
+        paths_.clear();
+        std::set<std::string> present;
+        for (const NodeDescription& node : nodes) {
+            paths_.push_back(InterfacePathOf(*node));
+            present.insert(node->name);
+        }
+        // A node that went away takes its descriptor with it.
+        kept_.KeepOnly(present);
+    }
+    return sets_.Create(paths_);
 }
 
 BOOL HidrawBackend::SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID* classGuid,
@@ -80,7 +92,13 @@ HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return OpenDeviceNode(nodeDirectory_ + "/" + *node, shareMode);
+    std::shared_ptr<KeptNode> kept = kept_.Open(*node);
+    // A path names one device: a node another device has taken since is not it.
+    if (kept != nullptr && InterfacePathOf(kept->description()) != fileName) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return OpenDeviceHandle(std::move(kept), shareMode);
 }
 
 BOOL HidrawBackend::CloseHandle(HANDLE handle) { return CloseDeviceHandle(handle); }
@@ -102,21 +120,29 @@ BOOL HidrawBackend::MessageBeep(UINT)
 
 DWORD HidrawBackend::GetLastError() { return LastError(); }
 
-void HidrawBackend::SetLastError(DWORD error) { hidraw::SetLastError(error); }
+void HidrawBackend::SetLastError(DWORD error) { linuxhost::SetLastError(error); }
 
-std::string HidrawBackend::ErrorText(DWORD error) { return hidraw::ErrorText(error); }
+std::string HidrawBackend::ErrorText(DWORD error) { return linuxhost::ErrorText(error); }
 
 HANDLE HidrawBackend::ReserveDevice(LPCSTR path, DWORD* holder)
 {
     if (holder != nullptr) *holder = 0;
     const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
     if (!node) {
-        hidraw::SetLastError(ERROR_FILE_NOT_FOUND);
+        linuxhost::SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    return ReserveNode(reservationDirectory_, *node, holder);
+    return ReserveNode(where_.reservationDirectory, *node, holder);
 }
 
 BOOL HidrawBackend::ReleaseDevice(HANDLE reservation) { return ReleaseNodeReservation(reservation); }
 
-}  // namespace platform::hidraw
+std::string HidrawBackend::PortOfDevicePath(LPCSTR path)
+{
+    const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
+    if (!node) return {};
+    const NodeDescription described = catalog_.Current(*node);
+    return described != nullptr && InterfacePathOf(*described) == path ? described->port : std::string();
+}
+
+}  // namespace platform::linuxhost

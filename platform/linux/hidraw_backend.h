@@ -1,23 +1,31 @@
-// The Windows-named services over hidapi's hidraw backend and POSIX, for real
-// NELD devices on Linux.
+// The Windows-named services over hidraw, sysfs and POSIX, for real NELD
+// devices on Linux.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/linux/device_info_sets.h"
 #include "platform/linux/device_reservation.h"
+#include "platform/linux/kept_nodes.h"
+#include "platform/linux/node_catalog.h"
+#include "platform/linux/sysfs_hidraw.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 inline constexpr const char* DEVICE_NODE_DIRECTORY = "/dev";
 
+// Where the backend finds the system; tests point it at a tree of their own.
+struct HostLocations {
+    std::string nodeDirectory = DEVICE_NODE_DIRECTORY;  // the hidraw nodes
+    std::string sysfsRoot = SYSFS_ROOT;
+    std::string reservationDirectory = RESERVATION_DIRECTORY;  // reservation lock files
+};
+
 class HidrawBackend : public Backend {
 public:
-    // `nodeDirectory` holds the hidraw nodes that hidapi reports.
-    // Reservation lock files live in `reservationDirectory`.
-    explicit HidrawBackend(std::string nodeDirectory = DEVICE_NODE_DIRECTORY,
-                           std::string reservationDirectory = RESERVATION_DIRECTORY);
+    explicit HidrawBackend(HostLocations where = {});
 
     HMODULE LoadLibraryA(LPCSTR fileName) override;
     FARPROC GetProcAddress(HMODULE module, LPCSTR procName) override;
@@ -39,13 +47,20 @@ public:
     std::string ErrorText(DWORD error) override;
     HANDLE ReserveDevice(LPCSTR path, DWORD* holder) override;
     BOOL ReleaseDevice(HANDLE reservation) override;
+    std::string PortOfDevicePath(LPCSTR path) override;
 
     std::size_t OpenSets() const { return sets_.OpenSets(); }
+    // The hidraw nodes this backend keeps open, one descriptor each.
+    std::size_t KeptNodeCount() const { return kept_.Count(); }
 
 private:
-    const std::string nodeDirectory_;
-    const std::string reservationDirectory_;
+    const HostLocations where_;
+    NodeCatalog catalog_;
+    KeptNodes kept_;
     DeviceInfoSets sets_;
+    // The interface paths of the catalog's latest generation of nodes.
+    std::vector<std::string> paths_;
+    unsigned pathsGeneration_ = 0;
 };
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 // Windows sets this bit in codes that are not its own.
@@ -50,4 +50,4 @@ std::string ErrorText(DWORD error)
     return "error " + std::to_string(error);
 }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -7,7 +7,7 @@
 
 #include "platform/win_types.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 DWORD LastError();
 void SetLastError(DWORD error);
@@ -15,4 +15,4 @@ void SetLastError(DWORD error);
 void SetLastErrno(int errnum);
 std::string ErrorText(DWORD error);
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

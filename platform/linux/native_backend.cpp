@@ -5,7 +5,7 @@ namespace platform {
 
 Backend& NativeBackend()
 {
-    static hidraw::HidrawBackend backend;
+    static linuxhost::HidrawBackend backend;
     return backend;
 }
 

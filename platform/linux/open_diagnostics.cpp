@@ -13,7 +13,7 @@ std::vector<std::string>& Denied()
 
 std::vector<std::string> DeniedDeviceNodes() { return Denied(); }
 
-namespace hidraw {
+namespace linuxhost {
 
 void RecordDeniedNode(const std::string& node)
 {
@@ -23,5 +23,5 @@ void RecordDeniedNode(const std::string& node)
 
 void ClearDeniedNodes() { Denied().clear(); }
 
-}  // namespace hidraw
+}  // namespace linuxhost
 }  // namespace platform

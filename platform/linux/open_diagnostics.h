@@ -8,9 +8,9 @@
 #include "platform/denied_devices.h"
 
 namespace platform {
-namespace hidraw {
+namespace linuxhost {
 void RecordDeniedNode(const std::string& node);
 void ClearDeniedNodes();
-}  // namespace hidraw
+}  // namespace linuxhost
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 void SleepMilliseconds(DWORD milliseconds)
 {
@@ -16,4 +16,4 @@ void SleepMilliseconds(DWORD milliseconds)
     }
 }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

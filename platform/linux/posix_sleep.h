@@ -2,9 +2,9 @@
 
 #include "platform/win_types.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 // Sleeps the whole time even when signals interrupt it.
 void SleepMilliseconds(DWORD milliseconds);
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -8,7 +8,7 @@
 
 #include "platform/win_types.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 inline constexpr unsigned TONE_SAMPLE_RATE = 44100;
 
@@ -23,4 +23,4 @@ bool PlayTone(DWORD frequency, DWORD durationMs, const char* server = nullptr);
 // no sound server answered and that stream is a terminal.
 void PlayAlert(std::FILE* bellStream, const char* server = nullptr);
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -6,7 +6,7 @@
 #include "platform/linux/sound.h"
 #include "platform/terminal.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 
 constexpr const char* kLibraryName = "libpulse-simple.so.0";
@@ -78,4 +78,4 @@ void PlayAlert(std::FILE* bellStream, const char* server)
     }
 }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -3,7 +3,7 @@
 
 #include "platform/linux/sound.h"
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 namespace {
 // Loud enough to notice, well clear of clipping.
 constexpr double kAmplitude = 0.3 * 32767.0;
@@ -25,4 +25,4 @@ std::vector<std::int16_t> SineTone(DWORD frequency, DWORD durationMs)
     return samples;
 }
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

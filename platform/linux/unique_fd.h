@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace platform::hidraw {
+namespace platform::linuxhost {
 
 class UniqueFd {
 public:
@@ -18,10 +18,17 @@ public:
     UniqueFd& operator=(const UniqueFd&) = delete;
 
     int get() const { return fd_; }
+    // Gives the descriptor up to a new owner.
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     bool valid() const { return fd_ >= 0; }
 
 private:
     int fd_;
 };
 
-}  // namespace platform::hidraw
+}  // namespace platform::linuxhost

@@ -286,6 +286,13 @@ HANDLE HidWorld::ReserveDevice(LPCSTR path, DWORD* holder)
 
 BOOL HidWorld::ReleaseDevice(HANDLE reservation) { return reservations_.erase(Id(reservation)) == 1 ? TRUE : FALSE; }
 
+std::string HidWorld::PortOfDevicePath(LPCSTR path)
+{
+    for (const HidInterface& hid : interfaces)
+        if (path != nullptr && hid.path == path && IsPresent(hid)) return hid.port;
+    return {};
+}
+
 std::vector<std::string> HidWorld::ReservedPaths() const
 {
     std::vector<std::string> paths;
@@ -331,7 +338,8 @@ BOOLEAN HidWorld::GetFeature(HANDLE device, PVOID report, ULONG length)
     HidInterface* hid = Interface(device);
     auto* bytes = static_cast<std::uint8_t*>(report);
     const bool ok = hid != nullptr && hid->device != nullptr && hid->device->GetFeature(bytes, length);
-    journal.Record(Call::GetFeature, ok ? Hex(bytes, length) : std::string(), ok);
+    // A journal that keeps nothing is not worth the hex.
+    journal.Record(Call::GetFeature, ok && journal.recording ? Hex(bytes, length) : std::string(), ok);
     if (!ok) lastError_ = FeatureError(hid);
     return ok ? 1 : 0;
 }
@@ -341,7 +349,7 @@ BOOLEAN HidWorld::SetFeature(HANDLE device, PVOID report, ULONG length)
     HidInterface* hid = Interface(device);
     auto* bytes = static_cast<std::uint8_t*>(report);
     const bool ok = hid != nullptr && hid->device != nullptr && hid->device->SetFeature(bytes, length);
-    journal.Record(Call::SetFeature, Hex(bytes, length), ok);
+    journal.Record(Call::SetFeature, journal.recording ? Hex(bytes, length) : std::string(), ok);
     if (!ok) lastError_ = FeatureError(hid);
     return ok ? 1 : 0;
 }

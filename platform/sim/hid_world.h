@@ -33,6 +33,7 @@ struct HidInterface {
     std::optional<DWORD> reportedDetailSize;  // overrides the size the detail query reports
     bool detailFails = false;                 // the second detail call fails
     std::shared_ptr<device_model::NeldDevice> device;       // null: an interface with no NELD behind it
+    std::string port;                                        // the port it is plugged into; empty: unknown
 };
 
 // Sleeps are recorded; in virtual time they only advance the clock.
@@ -90,6 +91,7 @@ public:
     std::string ErrorText(DWORD error) override;
     HANDLE ReserveDevice(LPCSTR path, DWORD* holder) override;
     BOOL ReleaseDevice(HANDLE reservation) override;
+    std::string PortOfDevicePath(LPCSTR path) override;
 
     // The HID.DLL entry points this world hands out.
     void GetHidGuid(GUID* guid);

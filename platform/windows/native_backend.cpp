@@ -1,5 +1,6 @@
 // The native backend on Windows: every service goes straight to Win32.
 #include "platform/backend.h"
+#include "platform/windows/device_port.h"
 #include "platform/windows/device_reservation.h"
 
 namespace platform {
@@ -53,6 +54,7 @@ public:
     }
     HANDLE ReserveDevice(LPCSTR path, DWORD* holder) override { return win32::ReserveDevicePath(path, holder); }
     BOOL ReleaseDevice(HANDLE reservation) override { return win32::ReleaseDeviceReservation(reservation); }
+    std::string PortOfDevicePath(LPCSTR path) override { return win32::PortOfInterfacePath(path); }
 };
 
 }  // namespace

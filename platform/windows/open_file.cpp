@@ -3,33 +3,82 @@
 // form instead, since the narrow one would name another file or none.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <optional>
 #include <string>
 
-#include "platform/open_file.h"
+#include "platform/system_file.h"
 
 namespace platform {
+namespace {
 
-UniqueFile OpenFileForReading(const std::u16string& fileName)
+// Shared as the C runtime's fopen shares a file it reads.
+constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+class UniqueFileHandle {
+public:
+    explicit UniqueFileHandle(HANDLE handle) : handle_(handle) {}
+    ~UniqueFileHandle()
+    {
+        if (valid()) ::CloseHandle(handle_);
+    }
+    UniqueFileHandle(const UniqueFileHandle&) = delete;
+    UniqueFileHandle& operator=(const UniqueFileHandle&) = delete;
+
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    void release() { handle_ = INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+std::optional<std::string> AnsiName(const wchar_t* wide)
 {
-    const auto* wide = reinterpret_cast<const wchar_t*>(fileName.c_str());
     BOOL usedDefault = FALSE;
     const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, nullptr, 0, nullptr, &usedDefault);
-    if (size > 0 && !usedDefault) {
-        std::string narrow(static_cast<std::size_t>(size), '\0');
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, narrow.data(), size, nullptr, &usedDefault);
-        if (!usedDefault) return UniqueFile(std::fopen(narrow.c_str(), "rb"));
-    }
-    return UniqueFile(_wfopen(wide, L"rb"));
+    if (size <= 0 || usedDefault) return std::nullopt;
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, narrow.data(), size, nullptr, &usedDefault);
+    if (usedDefault) return std::nullopt;
+    return narrow;
 }
 
-std::u16string FileNameFromArgument(const std::string& argument)
+HANDLE OpenForReading(const std::u16string& fileName)
 {
-    const int size = MultiByteToWideChar(CP_ACP, 0, argument.c_str(), -1, nullptr, 0);
-    if (size <= 0) return {};
-    std::u16string wide(static_cast<std::size_t>(size), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, argument.c_str(), -1, reinterpret_cast<wchar_t*>(wide.data()), size);
-    wide.resize(static_cast<std::size_t>(size - 1));
-    return wide;
+    const auto* wide = reinterpret_cast<const wchar_t*>(fileName.c_str());
+    const std::optional<std::string> narrow = AnsiName(wide);
+    if (narrow)
+        return ::CreateFileA(narrow->c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+    return ::CreateFileW(wide, GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+// Only a file on disk is an image: a folder does not open without backup
+// semantics, and a pipe, a console or a device is refused before any read
+// could wait on it.
+OpenedFile OpenSystemFile(const std::u16string& fileName)
+{
+    UniqueFileHandle handle(OpenForReading(fileName));
+    if (!handle.valid() || ::GetFileType(handle.get()) != FILE_TYPE_DISK) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    if (!::GetFileInformationByHandle(handle.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        !::GetFileSizeEx(handle.get(), &size))
+        return {};
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return {};
+    handle.release();
+    UniqueFile stream(_fdopen(fd, "rb"));
+    if (stream == nullptr) {
+        _close(fd);
+        return {};
+    }
+    return {std::move(stream), static_cast<std::uint64_t>(size.QuadPart)};
 }
 
 }  // namespace platform

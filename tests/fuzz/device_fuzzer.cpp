@@ -1,7 +1,11 @@
 // Arbitrary device strings and arbitrary replies: identity strings stay within
 // their buffer, nothing is written outside a buffer (the sanitizers watch), a
 // confirmed command really was echoed, and every reply wait ends within its
-// limit of reads.
+// limit of reads. Each reply is served as many times as the input says, and
+// after the last the device echoes every command at once, so an input costs
+// as many reads as it asks for: a wait runs into its limit only when the
+// input's replies hold out that long.
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <string>
@@ -20,6 +24,14 @@ constexpr std::size_t kMaxStringChars = 300;
 constexpr std::size_t kMaxReplies = 64;
 constexpr std::size_t kLongestIdentity = IDENTITY_TEXT_BYTES - 1;
 constexpr std::uint32_t kImageRecords = 2;
+// A reply's kind byte holds its kind (the byte modulo 3) and how many more
+// times it is served (the byte divided by 3); the whole script is cut where
+// it would hold out past one whole reply wait.
+constexpr unsigned kReplyKinds = 3;
+constexpr std::size_t kMaxScriptedReads = REPLY_MAX_READS + 1;
+// An input whose wait ran into its limit is checked, but not kept to grow
+// more from: its mutants would mostly pay the same 2000 reads for nothing new.
+constexpr int kDoNotKeep = -1;
 
 // Reads the input front to back; past its end every byte is 0.
 class InputReader {
@@ -50,12 +62,16 @@ private:
 std::vector<device_model::ScriptedReply> RepliesFrom(InputReader& input)
 {
     std::vector<device_model::ScriptedReply> replies;
-    while (!input.Exhausted() && replies.size() < kMaxReplies) {
+    for (std::size_t given = 0; !input.Exhausted() && given < kMaxReplies; ++given) {
         device_model::ScriptedReply reply;
-        reply.kind = static_cast<device_model::ScriptedReply::Kind>(input.Byte() % 3);
+        const std::uint8_t kind = input.Byte();
+        reply.kind = static_cast<device_model::ScriptedReply::Kind>(kind % kReplyKinds);
         for (std::uint8_t& b : reply.packet) b = input.Byte();
-        replies.push_back(reply);
+        const std::size_t servings = std::min<std::size_t>(1 + kind / kReplyKinds, kMaxScriptedReads - replies.size());
+        replies.insert(replies.end(), servings, reply);
     }
+    // The device serves its last scripted reply from then on.
+    if (!replies.empty()) replies.push_back({device_model::ScriptedReply::Kind::EchoLatest, {}});
     return replies;
 }
 
@@ -64,15 +80,19 @@ void CheckIdentities(const NeldHidLibrary& library)
     for (const auto& entry : library.IdentityByPath()) FUZZ_CHECK(entry.second.size() <= kLongestIdentity);
 }
 
-// Polls between one send and the next: each is one 10 ms sleep.
-void CheckEveryWaitEnds(const sim_world::Journal& journal)
+// Each read of a reply wait follows a sleep of the poll interval; every
+// transaction of an update follows the step's shorter sleep, and the
+// read-identifier command comes first of all. Gives the longest wait.
+unsigned CheckEveryWaitEnds(const sim_world::Clock& clock)
 {
     unsigned polls = 0;
-    for (const sim_world::Entry& e : journal.Entries()) {
-        if (e.call == sim_world::Call::SetFeature) polls = 0;
-        if (e.call == sim_world::Call::Sleep && e.detail == std::to_string(REPLY_POLL_INTERVAL_MS)) ++polls;
+    unsigned longest = 0;
+    for (const DWORD sleep : clock.Sleeps()) {
+        polls = sleep == REPLY_POLL_INTERVAL_MS ? polls + 1 : 0;
         FUZZ_CHECK(polls <= REPLY_MAX_READS);
+        longest = std::max(longest, polls);
     }
+    return longest;
 }
 
 }  // namespace
@@ -86,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::ResetProtocolState();
     test::ResetImageState();
     sim_world::ScopedWorld world;
+    // Sleeps are all the checks need of the world's calls.
+    world.journal.recording = false;
     auto device = std::make_shared<device_model::NeldDevice>();
     // The interface with the fuzzed strings comes first; behind it and behind
     // the well-named one after it is the same device.
@@ -113,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(code == 0 || code == ERR_START || code == ERR_HEADER || code == ERR_BLOCK || code == ERR_GROUP_END);
 
     CheckIdentities(library);
-    CheckEveryWaitEnds(world.journal);
+    const unsigned longestWait = CheckEveryWaitEnds(world.clock);
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
     BindLibrary(nullptr);
-    return 0;
+    return longestWait == REPLY_MAX_READS ? kDoNotKeep : 0;
 }

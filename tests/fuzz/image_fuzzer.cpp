@@ -1,16 +1,15 @@
 // Arbitrary file bytes, loaded as an image and sent to a healthy simulated
 // device: the update is refused with nothing sent, or the device receives
-// exactly the file.
-#include <unistd.h>
-
+// exactly the file. The file is a stream over the input's bytes, so no input
+// touches the disk.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "device_view.h"
 #include "fuzz_check.h"
+#include "platform/open_file.h"
 #include "platform/sim/demo_world.h"
 #include "process_state.h"
 #include "update/image_shape.h"
@@ -18,55 +17,58 @@
 namespace {
 
 constexpr std::size_t kMaxInput = 140000;
+// Past a whole group and the first record of the next, an image adds steps,
+// not behaviour: such an input is still loaded, sent and checked, but not
+// kept to grow more from, since each of its records costs a step of two
+// device lookups.
+constexpr std::size_t kLongestKeptImage = IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * (GROUP_MAX_BLOCKS + 1);
+constexpr int kDoNotKeep = -1;
 
-// One scratch file for the life of the fuzzer, since LoadImage reads a file.
-const char* ScratchFile()
+// Well-formed by the file format alone, not by the code under test.
+bool WellFormedLength(std::size_t size)
 {
-    static char name[] = "/tmp/neld_image_fuzzer_XXXXXX";
-    static const bool made = [] {
-        const int fd = mkstemp(name);
-        FUZZ_CHECK(fd >= 0);
-        close(fd);
-        std::atexit([] { std::remove(name); });
-        return true;
-    }();
-    (void)made;
-    return name;
-}
-
-void WriteScratch(const std::uint8_t* data, std::size_t size)
-{
-    std::FILE* file = std::fopen(ScratchFile(), "wb");
-    FUZZ_CHECK(file != nullptr);
-    FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
+    return size >= SMALLEST_IMAGE_SIZE && size <= LARGEST_IMAGE_SIZE &&
+           (size - IMAGE_HEADER_SIZE) % BLOCK_RECORD_SIZE == 0;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > kMaxInput) return -1;
-    WriteScratch(data, size);
+    if (size > kMaxInput) return kDoNotKeep;
+    const platform::ScopedFileSource file([data, size](const std::u16string&) {
+        // Read only ("rb"): the bytes are never written through the stream.
+        return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")), size};
+    });
 
     test::ResetProtocolState();
     test::ResetImageState();
+    // The device alone: every step looks it up twice among all interfaces,
+    // and others would only add to that.
     sim_world::ScopedWorld world;
-    sim_world::AddDemoInterfaces(world);
-    const std::shared_ptr<device_model::NeldDevice> device = world.interfaces[1].device;
+    const auto device = std::make_shared<device_model::NeldDevice>(sim_world::kDemoIdentifier);
+    world.AddNeld(device);
     NeldHidLibrary library;
     BindLibrary(&library);
 
-    const std::string name = ScratchFile();
-    FUZZ_CHECK(LoadImage(std::u16string(name.begin(), name.end())));
+    FUZZ_CHECK(LoadImage(u"input.neld"));
     const std::size_t loaded = size < IMAGE_BUFFER_SIZE ? size : IMAGE_BUFFER_SIZE;
     FUZZ_CHECK(imageLength == loaded);
+    FUZZ_CHECK(std::equal(data, data + loaded, imageBuffer));
+    // A refused update must leave the journal empty, so it is kept for one;
+    // a sent image is checked on the device, and keeping the calls of
+    // thousands of steps would only cost.
+    const bool wellFormed = WellFormedLength(size);
     world.journal.Clear();
+    world.journal.recording = !wellFormed;
+    world.clock.recording = false;
 
     const std::uint8_t code = RunUpdate([] {}, [](int percent) { FUZZ_CHECK(percent >= 0 && percent <= 100); });
-    if (code == ERR_IMAGE) {
-        FUZZ_CHECK(!ShapeOf(imageLength).WellFormed());
+    FUZZ_CHECK(ShapeOf(imageLength).WellFormed() == wellFormed);
+    if (!wellFormed) {
+        FUZZ_CHECK(code == ERR_IMAGE);
         FUZZ_CHECK(world.journal.Entries().empty());
+        FUZZ_CHECK(world.clock.NowMs() == 0);
         FUZZ_CHECK(device->Writes() == 0 && device->Reads() == 0);
     } else {
         FUZZ_CHECK(code == 0);
@@ -75,5 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
     BindLibrary(nullptr);
-    return 0;
+    return wellFormed && size > kLongestKeptImage ? kDoNotKeep : 0;
 }

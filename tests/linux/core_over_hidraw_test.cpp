@@ -1,4 +1,4 @@
-// The whole core over the hidraw backend, with the fake hidapi underneath and
+// The whole core over the hidraw backend, with a system of our own underneath and
 // a simulated NELD device behind one of its nodes.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "hidraw_fixture.h"
+#include "process_state.h"
 #include "protocol/Usb_trans.h"
 
 namespace {
@@ -19,10 +20,7 @@ protected:
     void SetUp() override
     {
         HidrawTest::SetUp();
-        outPacket = {};
-        inPacket = {};
-        sequenceCounter = 1;
-        RestrictTargetTo({});
+        test::ResetProtocolState();
         AddNode(0x046D, 0xC077, L"Logitech", L"USB Optical Mouse");
         AddNeldNode().neld = neld;
     }
@@ -45,10 +43,10 @@ TEST_F(CoreOverHidrawTest, LibraryListsTheNeldNodeAndReadsItsIdentifier)
     ASSERT_EQ(Transaction(CMD_READ_ID, seq, outPacket, inPacket), 1);
     for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) EXPECT_EQ(inPacket[PACKET_IDENTIFIER + i], kIdentifier[i]) << i;
 
-    // The report that went out is report ID 0 and the packet, as it reached hidapi.
-    const fake_hidapi::Device& device = fake_hidapi::World().devices[1];
+    // The report that went out is report ID 0 and the packet, as it reached the node.
+    const fake_hidraw::Device& device = fake_hidraw::World().devices[1];
     ASSERT_EQ(device.sent.size(), 1u);
-    fake_hidapi::Bytes expected(1, REPORT_ID);
+    fake_hidraw::Bytes expected(1, REPORT_ID);
     expected.insert(expected.end(), outPacket.bytes, outPacket.bytes + PACKET_SIZE);
     EXPECT_EQ(device.sent[0], expected);
     EXPECT_EQ(backend.sleeps, std::vector<DWORD>{REPLY_POLL_INTERVAL_MS});
@@ -70,6 +68,47 @@ TEST_F(CoreOverHidrawTest, ANodeAnotherProgramHoldsIsAnUnknownDeviceAndNoTarget)
 
     close(other);
     EXPECT_TRUE(FindTargetDevice());
+}
+
+// Another program's lock on the node is the collision the core waits out:
+// the backend must report it as a sharing violation.
+class ShortCollisionTest : public CoreOverHidrawTest {
+protected:
+    void SetUp() override
+    {
+        CoreOverHidrawTest::SetUp();
+        other = open(NodeFile(1).c_str(), O_RDWR);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    }
+    void TearDown() override
+    {
+        close(other);
+        CoreOverHidrawTest::TearDown();
+    }
+    int other = -1;
+};
+
+TEST_F(ShortCollisionTest, AHolderThatLetsGoWithinTheWaitIsWaitedOut)
+{
+    int waits = 0;
+    backend.onSleep = [&] {
+        if (++waits == 3) flock(other, LOCK_UN);
+    };
+    NeldHidLibrary library;
+    BindLibrary(&library);
+    EXPECT_TRUE(FindTargetDevice());
+    EXPECT_EQ(backend.sleeps, std::vector<DWORD>(3, OPEN_RETRY_INTERVAL_MS));
+}
+
+TEST_F(ShortCollisionTest, AHolderThatKeepsTheNodeMakesItAnUnknownDeviceAfterTheWait)
+{
+    NeldHidLibrary library;
+    BindLibrary(&library);
+    EXPECT_EQ(library.Enumerate(), 2);
+    EXPECT_EQ(library.IdentityByPath().at(PathOf(1)), UNKNOWN_DEVICE_IDENTITY);
+    EXPECT_EQ(library.OpenErrors().at(PathOf(1)), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(backend.sleeps, std::vector<DWORD>(OPEN_RETRY_LIMIT_MS / OPEN_RETRY_INTERVAL_MS, OPEN_RETRY_INTERVAL_MS));
 }
 
 }  // namespace

@@ -21,20 +21,24 @@ protected:
     void Close(HANDLE handle) { EXPECT_TRUE(backend.CloseHandle(handle)); }
 };
 
-TEST_F(DeviceHandleTest, OpensTheNodeThePathNamesAndCloseReleasesIt)
+TEST_F(DeviceHandleTest, OpensTheNodeThePathNamesOnceAndKeepsItAcrossHandles)
 {
     AddNeldNode();
     AddNeldNode();
     const HANDLE handle = Open(PathOf(1));
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(fake_hidapi::World().openedPaths, std::vector<std::string>{nodeDirectory + "/hidraw1"});
-    EXPECT_EQ(fake_hidapi::World().openConnections, 1u);
+    EXPECT_EQ(DescriptorsOn(0), 0u);
+    EXPECT_EQ(DescriptorsOn(1), 1u);
     Close(handle);
-    EXPECT_EQ(fake_hidapi::World().openConnections, 0u);
+    EXPECT_EQ(platform::linuxhost::OpenDeviceHandles(), 0u);
 
-    const HANDLE again = Open(PathOf(1));
-    EXPECT_NE(again, INVALID_HANDLE_VALUE);
-    Close(again);
+    for (int i = 0; i < 3; ++i) {
+        const HANDLE again = Open(PathOf(1));
+        EXPECT_NE(again, INVALID_HANDLE_VALUE);
+        Close(again);
+    }
+    EXPECT_EQ(DescriptorsOn(1), 1u);
+    EXPECT_EQ(backend.KeptNodeCount(), 1u);
 }
 
 TEST_F(DeviceHandleTest, PathsThatNameNoNodeOpenNothing)
@@ -46,8 +50,9 @@ TEST_F(DeviceHandleTest, PathsThatNameNoNodeOpenNothing)
         EXPECT_EQ(Open(path), INVALID_HANDLE_VALUE) << path;
     EXPECT_EQ(backend.CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     // A node that is not there.
-    EXPECT_EQ(Open(platform::hidraw::DevicePathOf("hidraw7", 0x0912, 0xA077)), INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(fake_hidapi::World().openedPaths.empty());
+    EXPECT_EQ(Open(platform::linuxhost::DevicePathOf("hidraw7", 0x0912, 0xA077)), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(DescriptorsOn(0), 0u);
+    EXPECT_EQ(backend.KeptNodeCount(), 0u);
     EXPECT_TRUE(DeniedDeviceNodes().empty());
 }
 
@@ -66,10 +71,13 @@ TEST_F(DeviceHandleTest, ShareModeZeroIsExclusiveUse)
         ASSERT_NE(first, INVALID_HANDLE_VALUE);
         const HANDLE second = Open(PathOf(0), c.second);
         EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.secondOpens) << c.first << " then " << c.second;
+        if (!c.secondOpens) {
+            EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        }
         if (second != INVALID_HANDLE_VALUE) Close(second);
         Close(first);
     }
-    EXPECT_EQ(fake_hidapi::World().openedPaths.size(), 5u);  // a refused open never reaches hidapi
+    EXPECT_EQ(DescriptorsOn(0), 1u);  // every handle, refused or not, is a use of the one kept descriptor
 }
 
 // Another program holding the device, as a second instance of this one would.
@@ -93,6 +101,7 @@ TEST_F(DeviceHandleTest, WhileAnotherProgramHoldsTheNodeOpeningFails)
     EXPECT_EQ(status, 'y');
     const HANDLE refused = Open(PathOf(0));
     EXPECT_EQ(refused, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     if (refused != INVALID_HANDLE_VALUE) Close(refused);
 
     const char go = 'g';
@@ -106,12 +115,18 @@ TEST_F(DeviceHandleTest, WhileAnotherProgramHoldsTheNodeOpeningFails)
     for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
-TEST_F(DeviceHandleTest, AFailedHidApiOpenLeavesTheNodeFree)
+// A node whose device sysfs cannot describe (one on its way in or out) is
+// not opened, and holds nothing that would refuse it once it can be.
+TEST_F(DeviceHandleTest, ANodeSysfsCannotDescribeFailsAndLeavesTheNodeFree)
 {
-    fake_hidapi::Device& device = AddNeldNode();
-    device.openFails = true;
+    AddNeldNode();
+    const std::string uevent = sysfs.HidDirectoryOf("hidraw0") + "/uevent";
+    const std::string kept = uevent + ".kept";
+    ASSERT_EQ(rename(uevent.c_str(), kept.c_str()), 0);
     EXPECT_EQ(Open(PathOf(0)), INVALID_HANDLE_VALUE);
-    device.openFails = false;
+    EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(DescriptorsOn(0), 0u);
+    ASSERT_EQ(rename(kept.c_str(), uevent.c_str()), 0);
     const HANDLE handle = Open(PathOf(0));
     EXPECT_NE(handle, INVALID_HANDLE_VALUE);
     if (handle != INVALID_HANDLE_VALUE) Close(handle);

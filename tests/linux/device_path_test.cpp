@@ -4,8 +4,8 @@
 
 namespace {
 
-using platform::hidraw::DevicePathOf;
-using platform::hidraw::NodeOfDevicePath;
+using platform::linuxhost::DevicePathOf;
+using platform::linuxhost::NodeOfDevicePath;
 
 const std::string kGuid = "{4d1e55b2-f16f-11cf-88cb-001111000030}";
 

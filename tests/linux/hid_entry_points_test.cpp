@@ -9,7 +9,7 @@
 namespace {
 
 constexpr std::size_t kReportSize = 42;
-using Bytes = fake_hidapi::Bytes;
+using Bytes = fake_hidraw::Bytes;
 
 class HidEntryPointsTest : public test::HidrawTest {
 protected:
@@ -70,22 +70,30 @@ TEST_F(HidEntryPointsTest, StringsFillTheBufferWithinItsByteLengthAndAreTerminat
         }
         for (std::size_t i = std::max(chars, c.text.size() + 1); i < 130; ++i) ASSERT_EQ(buffer[i], kGuard) << i;
     }
-    EXPECT_EQ(fake_hidapi::World().devices[0].stringMaxChars, (std::vector<std::size_t>{125, 125, 6, 6, 1}));
 }
 
-TEST_F(HidEntryPointsTest, AFailedStringRequestFailsAndLeavesEmptyText)
+// As hidapi answered: a string the USB device does not have is empty text.
+TEST_F(HidEntryPointsTest, AStringTheDeviceDoesNotHaveIsEmptyText)
 {
-    AddNeldNode().stringsFail = true;
-    wchar_t buffer[125];
-    std::wmemset(buffer, L'#', 125);
-    const auto request = Entry<HidD_GetString_t>("HidD_GetManufacturerString");
-    EXPECT_FALSE(WithDevice([&](HANDLE h) { return request(h, buffer, sizeof buffer); }));
-    EXPECT_EQ(buffer[0], L'\0');
+    AddNeldNode();
+    sysfs.Remove("hidraw0");
+    fake_sysfs::HidDevice bare;
+    bare.vendorId = test::NELD_VENDOR;
+    bare.productId = test::NELD_PRODUCT;
+    bare.port = PortOf(0);
+    sysfs.Add("hidraw0", bare);
+    for (const char* name : {"HidD_GetManufacturerString", "HidD_GetProductString"}) {
+        wchar_t buffer[125];
+        std::wmemset(buffer, L'#', 125);
+        const auto request = Entry<HidD_GetString_t>(name);
+        EXPECT_TRUE(WithDevice([&](HANDLE h) { return request(h, buffer, sizeof buffer); })) << name;
+        EXPECT_EQ(buffer[0], L'\0') << name;
+    }
 }
 
 TEST_F(HidEntryPointsTest, FeatureReportsMoveTheWhole42BytesWithReportIdZeroFirst)
 {
-    fake_hidapi::Device& device = AddNeldNode();
+    fake_hidraw::Device& device = AddNeldNode();
     device.served = Report(0x40);
     const auto get = Entry<HidD_GetFeature_t>("HidD_GetFeature");
     const auto set = Entry<HidD_SetFeature_t>("HidD_SetFeature");
@@ -102,7 +110,7 @@ TEST_F(HidEntryPointsTest, FeatureReportsMoveTheWhole42BytesWithReportIdZeroFirs
 
 TEST_F(HidEntryPointsTest, AReportThatMovedOnlyInPartFails)
 {
-    fake_hidapi::Device& device = AddNeldNode();
+    fake_hidraw::Device& device = AddNeldNode();
     const auto get = Entry<HidD_GetFeature_t>("HidD_GetFeature");
     const auto set = Entry<HidD_SetFeature_t>("HidD_SetFeature");
     Bytes report(kReportSize, 0);
@@ -115,7 +123,7 @@ TEST_F(HidEntryPointsTest, AReportThatMovedOnlyInPartFails)
     EXPECT_TRUE(WithDevice([&](HANDLE h) { return get(h, report.data(), kReportSize); }));
 }
 
-TEST_F(HidEntryPointsTest, NothingButAnOpenHandleReachesHidApi)
+TEST_F(HidEntryPointsTest, NothingButAnOpenHandleReachesTheDevice)
 {
     AddNeldNode();
     const HANDLE closed = Open(PathOf(0));
@@ -128,8 +136,8 @@ TEST_F(HidEntryPointsTest, NothingButAnOpenHandleReachesHidApi)
         EXPECT_FALSE(Entry<HidD_GetString_t>("HidD_GetManufacturerString")(h, text, sizeof text));
         EXPECT_FALSE(Entry<HidD_GetString_t>("HidD_GetProductString")(h, text, sizeof text));
     }
-    const fake_hidapi::Device& device = fake_hidapi::World().devices[0];
-    EXPECT_TRUE(device.sent.empty() && device.getRequests.empty() && device.stringMaxChars.empty());
+    const fake_hidraw::Device& device = fake_hidraw::World().devices[0];
+    EXPECT_TRUE(device.sent.empty() && device.getRequests.empty());
 }
 
 TEST_F(HidEntryPointsTest, TheNeverCalledEntryPointsFailHarmlessly)

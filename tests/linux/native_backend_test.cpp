@@ -1,4 +1,4 @@
-// The real hidraw backend, over the real hidapi, on a machine without hidraw
+// The real hidraw backend, over the real kernel interfaces, on a machine without hidraw
 // devices (a build machine or container).
 #include <gtest/gtest.h>
 #include <glob.h>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "hidraw_fixture.h"
 
@@ -90,7 +92,7 @@ TEST_F(SetupApiTest, EachSetKeepsTheInterfacesPresentWhenItWasMade)
     const GUID guid = HidGuid();
     const HDEVINFO first = backend.SetupDiGetClassDevsA(&guid, nullptr, nullptr, kFlags);
     AddNode(0x413C, 0x2107);
-    fake_hidapi::World().devices.pop_front();
+    Unplug(0);
 
     EXPECT_EQ(PathsOfSet(first), present);
     EXPECT_EQ(Snapshot().size(), 2u);  // the later set sees the change
@@ -98,19 +100,28 @@ TEST_F(SetupApiTest, EachSetKeepsTheInterfacesPresentWhenItWasMade)
     EXPECT_EQ(backend.OpenSets(), 0u);
 }
 
-TEST_F(SetupApiTest, NodesAreListedOnceAndOnlyWhenTheyCanBeMappedBack)
+TEST_F(SetupApiTest, OnlyNodesCreateFileCanMapBackAndSysfsDescribesAreListed)
 {
     AddNode(0x0912, 0xA077);
-    fake_hidapi::World().devices.push_back(fake_hidapi::World().devices[0]);  // a second top-level collection
-    fake_hidapi::Device elsewhere;
-    elsewhere.path = "/somewhere/else/hidraw5";
-    fake_hidapi::Device notHidraw;
-    notHidraw.path = nodeDirectory + "/hiddev0";
-    fake_hidapi::Device nested;
-    nested.path = nodeDirectory + "/sub/hidraw6";
-    for (const auto& d : {elsewhere, notHidraw, nested}) fake_hidapi::World().devices.push_back(d);
+    const std::string classDirectory = where.sysfsRoot + "/class/hidraw/";
+    // Names no node path can carry, a class entry that leads nowhere, and a
+    // node whose device has no HID_ID.
+    for (const char* name : {"hidraw03", "hiddev0", "hidraw"})
+        std::filesystem::create_directory_symlink(sysfs.HidDirectoryOf("hidraw0") + "/hidraw/hidraw0",
+                                                  classDirectory + name);
+    std::filesystem::create_directory_symlink(where.sysfsRoot + "/devices/nowhere", classDirectory + "hidraw7");
+    AddNode(0x046D, 0xC077);
+    std::ofstream(sysfs.HidDirectoryOf("hidraw1") + "/uevent") << "DRIVER=hid-generic\n";
 
     EXPECT_EQ(Snapshot(), std::vector<std::string>{PathOf(0)});
+}
+
+TEST_F(SetupApiTest, InterfacesComeInTheOrderOfTheirDevicesWhateverTheirNumbers)
+{
+    AddNode(0x0912, 0xA077, {}, {}, "hidraw12");
+    AddNode(0x046D, 0xC077, {}, {}, "hidraw3");
+    AddNode(0x413C, 0x2107, {}, {}, "hidraw0");
+    EXPECT_EQ(Snapshot(), (std::vector<std::string>{PathOf(0), PathOf(1), PathOf(2)}));
 }
 
 TEST_F(SetupApiTest, OtherClassesAndFlagsGiveAnEmptySet)
@@ -131,14 +142,15 @@ TEST_F(SetupApiTest, OtherClassesAndFlagsGiveAnEmptySet)
     }
 }
 
-TEST_F(SetupApiTest, AHidApiThatCannotStartFailsTheSet)
+// A kernel without hidraw has no class directory: nothing to walk, no failure.
+TEST_F(SetupApiTest, ASystemWithoutHidrawGivesAnEmptySet)
 {
-    AddNeldNode();
-    fake_hidapi::World().initFails = true;
+    std::filesystem::remove_all(where.sysfsRoot + "/class/hidraw");
     const GUID guid = HidGuid();
     const HDEVINFO set = backend.SetupDiGetClassDevsA(&guid, nullptr, nullptr, kFlags);
-    EXPECT_EQ(set, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(backend.SetupDiDestroyDeviceInfoList(set));
+    ASSERT_NE(set, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(PathsOfSet(set).empty());
+    EXPECT_TRUE(backend.SetupDiDestroyDeviceInfoList(set));
     EXPECT_EQ(backend.OpenSets(), 0u);
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::hidraw::SineTone;
-using platform::hidraw::TONE_SAMPLE_RATE;
+using platform::linuxhost::SineTone;
+using platform::linuxhost::TONE_SAMPLE_RATE;
 
 // A server address where nothing listens, so no test depends on the desktop.
 constexpr const char* kNoServer = "unix:/nonexistent/neld-test/native";
@@ -39,13 +39,13 @@ TEST(SineTone, LastsAsLongAsAskedAtItsFrequencyWithoutClicks)
 
 TEST(Sound, WithoutASoundServerToneIsSilentAndTheAlertRingsOnlyATerminal)
 {
-    EXPECT_FALSE(platform::hidraw::PlayTone(1500, 200, kNoServer));
+    EXPECT_FALSE(platform::linuxhost::PlayTone(1500, 200, kNoServer));
 
     int master = -1, slave = -1;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     std::FILE* terminal = fdopen(slave, "w");
     ASSERT_NE(terminal, nullptr);
-    platform::hidraw::PlayAlert(terminal, kNoServer);
+    platform::linuxhost::PlayAlert(terminal, kNoServer);
     char rung[8] = {};
     EXPECT_EQ(read(master, rung, sizeof rung), 1);
     EXPECT_EQ(std::string(rung), "\a");
@@ -55,7 +55,7 @@ TEST(Sound, WithoutASoundServerToneIsSilentAndTheAlertRingsOnlyATerminal)
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     std::FILE* notTerminal = fdopen(pipeEnds[1], "w");
-    platform::hidraw::PlayAlert(notTerminal, kNoServer);
+    platform::linuxhost::PlayAlert(notTerminal, kNoServer);
     std::fclose(notTerminal);
     char anything;
     EXPECT_EQ(read(pipeEnds[0], &anything, 1), 0);

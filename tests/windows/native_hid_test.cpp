@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/device_port.h"
 #include "platform/forwarding_backend.h"
 #include "protocol/Usb_trans.h"
 
@@ -58,6 +59,14 @@ TEST(Win32Hid, SetupApiTakesThe32BitRecordSizes)
     SP_DEVICE_INTERFACE_DATA record{};
     record.cbSize = kInterfaceDataSize64Bit;
     EXPECT_FALSE(platform::SetupDiEnumDeviceInterfaces(set.get(), nullptr, &kHidClass, 0, &record));
+}
+
+TEST(Win32Hid, APortIsAskedOfSetupApiAndAnAbsentInterfaceHasNone)
+{
+    EXPECT_EQ(platform::PortOfDevicePath("\\\\?\\hid#vid_0912&pid_a077#7&0&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}"), "");
+    EXPECT_EQ(platform::PortOfDevicePath(""), "");
+    // Whatever this system's interfaces are plugged into, asking never fails.
+    for (const std::string& path : PresentHidPaths()) platform::PortOfDevicePath(path);
 }
 
 TEST(Win32Hid, WithoutANeldEveryInterfaceIsWalkedAndNoneListed)

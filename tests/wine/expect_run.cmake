@@ -1,8 +1,20 @@
-# Runs one program and checks its exit code and what it printed.
+# Runs one program and checks its exit code and what it printed. With DIR it
+# runs in a folder of its own that holds one file of SIZE bytes named FILE.
+# The locale is UTF-8, so Wine hands the arguments to the program as the
+# UTF-16 a file dialog would give.
 #   cmake -DPROGRAM=<exe> -DEMULATOR=<list> -DARGS=<list> -DEXIT=<code>
-#         [-DOUTPUT=<regex>] -P expect_run.cmake
+#         [-DOUTPUT=<regex>] [-DERRORS=<regex>] [-DDIR=<folder> -DFILE=<name> -DSIZE=<bytes>] -P expect_run.cmake
+set(where)
+if(DEFINED DIR)
+  file(REMOVE_RECURSE "${DIR}")
+  file(MAKE_DIRECTORY "${DIR}")
+  string(REPEAT "N" ${SIZE} bytes)
+  file(WRITE "${DIR}/${FILE}" "${bytes}")
+  set(where WORKING_DIRECTORY "${DIR}")
+endif()
 execute_process(
-  COMMAND ${EMULATOR} ${PROGRAM} ${ARGS}
+  COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${EMULATOR} ${PROGRAM} ${ARGS}
+  ${where}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err)
@@ -12,4 +24,7 @@ if(NOT code STREQUAL EXIT)
 endif()
 if(DEFINED OUTPUT AND NOT out MATCHES "${OUTPUT}")
   message(FATAL_ERROR "stdout does not match: ${OUTPUT}")
+endif()
+if(DEFINED ERRORS AND NOT err MATCHES "${ERRORS}")
+  message(FATAL_ERROR "stderr does not match: ${ERRORS}")
 endif()

@@ -1,0 +1,11 @@
+// Arguments are bytes, and pass as they are; so does the output.
+#include "platform/command_line.h"
+
+namespace platform {
+
+CommandLine::CommandLine(int argc, char** argv) : arguments_(argv, argv + argc)
+{
+    for (const std::string& argument : arguments_) pointers_.push_back(argument.c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/linux/kept_nodes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/linux/last_error.h"
+#include "platform/linux/open_diagnostics.h"
+
+namespace platform::linuxhost {
+namespace {
+
+NodeIdentity IdentityOf(const struct stat& file, const std::string& classLink)
+{
+    return NodeIdentity{file.st_dev, file.st_ino, file.st_rdev, classLink};
+}
+
+}  // namespace
+
+KeptNodes::KeptNodes(std::string nodeDirectory, NodeCatalog& catalog)
+    : nodeDirectory_(std::move(nodeDirectory)), catalog_(catalog)
+{
+}
+
+std::shared_ptr<KeptNode> KeptNodes::Open(const std::string& name)
+{
+    const std::string file = nodeDirectory_ + "/" + name;
+    struct stat now {};
+    if (::stat(file.c_str(), &now) != 0) {
+        const int reason = errno;
+        kept_.erase(name);
+        SetLastErrno(reason);
+        return nullptr;
+    }
+    const NodeDescription description = catalog_.Current(name);
+    if (description == nullptr) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        kept_.erase(name);
+        return nullptr;
+    }
+    const auto kept = kept_.find(name);
+    if (kept != kept_.end() && kept->second->OpenedByThisProcess() && !kept->second->Gone() &&
+        kept->second->identity() == IdentityOf(now, description->classLink))
+        return kept->second;
+    return OpenAfresh(name, description);
+}
+
+// Read and write, as the reports need: a node we cannot use fails here, with
+// the errno that says why.
+std::shared_ptr<KeptNode> KeptNodes::OpenAfresh(const std::string& name, const NodeDescription& description)
+{
+    kept_.erase(name);
+    const std::string file = nodeDirectory_ + "/" + name;
+    UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    struct stat opened {};
+    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) {
+        const int reason = errno;
+        if (reason == EACCES || reason == EPERM) RecordDeniedNode(file);
+        SetLastErrno(reason);
+        return nullptr;
+    }
+    auto node = std::make_shared<KeptNode>(std::move(fd), IdentityOf(opened, description->classLink), description);
+    kept_[name] = node;
+    return node;
+}
+
+void KeptNodes::KeepOnly(const std::set<std::string>& present)
+{
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        it = present.count(it->first) != 0 ? std::next(it) : kept_.erase(it);
+    }
+}
+
+}  // namespace platform::linuxhost

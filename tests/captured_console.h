@@ -1,0 +1,38 @@
+// A console for `neld` whose two streams are read back as text.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+
+namespace test {
+
+class CapturedConsole {
+public:
+    CapturedConsole() : out_(std::tmpfile()), err_(std::tmpfile()) {}
+    ~CapturedConsole()
+    {
+        std::fclose(out_);
+        std::fclose(err_);
+    }
+    CapturedConsole(const CapturedConsole&) = delete;
+    CapturedConsole& operator=(const CapturedConsole&) = delete;
+    cli::Console Get() const { return {out_, err_, false}; }
+    std::string Out() const { return Read(out_); }
+    std::string Err() const { return Read(err_); }
+
+private:
+    static std::string Read(std::FILE* f)
+    {
+        std::fflush(f);
+        std::rewind(f);
+        std::string text;
+        for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+    std::FILE* out_;
+    std::FILE* err_;
+};
+
+}  // namespace test

@@ -1,0 +1,156 @@
+// Reservations between real processes over the hidraw backend: each child is
+// a program of ours with its own backend, and the locks they meet are real.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "hidraw_fixture.h"
+#include "process_state.h"
+#include "protocol/Usb_trans.h"
+#include "sample/sample_image.h"
+#include "update/Filedata.h"
+#include "update/update_sequencer.h"
+
+namespace {
+
+constexpr std::size_t kStations = 4;
+constexpr std::uint32_t kRecords = 3;
+constexpr int kReadsPerStation = 5;
+constexpr std::size_t kHeaderBytesSent = 10;
+constexpr std::size_t kHeaderBytes = 32;
+constexpr std::size_t kRecordBytes = 35;
+
+enum StationFailure { kUpdateFailed = 10, kReadIdFailed, kWrongIdentifier, kWrongImage, kTouchedAnother };
+
+device_model::Identifier IdentifierOf(std::size_t station)
+{
+    device_model::Identifier id = {0x4E, 0x45, 0x4C, 0x44, 0, 0, 0, 0, 0, 0, 0, 0};
+    id[IDENTIFIER_SIZE - 1] = static_cast<std::uint8_t>(station + 1);
+    return id;
+}
+
+// What a device holds after an update of `image` in one group: the header
+// bytes sent, every record's parameters and data, the last record's flags.
+std::vector<std::uint8_t> Delivered(std::vector<std::uint8_t> image)
+{
+    std::fill(image.begin() + kHeaderBytesSent, image.begin() + kHeaderBytes, 0);
+    for (std::uint32_t r = 0; r + 1 < kRecords; ++r) image[kHeaderBytes + r * kRecordBytes] = 0;
+    return image;
+}
+
+int WaitFor(pid_t child)
+{
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+class DeviceReservationTest : public test::HidrawTest {
+protected:
+    void SetUp() override
+    {
+        HidrawTest::SetUp();
+        test::ResetProtocolState();
+        for (std::size_t i = 0; i < kStations; ++i) {
+            devices.push_back(std::make_shared<device_model::NeldDevice>(IdentifierOf(i)));
+            AddNeldNode().neld = devices.back();
+        }
+    }
+
+    // One station's work on device `station`, in a child: an update, then
+    // read-ID transactions; 0 when every one did what it should.
+    int Station(std::size_t station)
+    {
+        backend.realTime = true;
+        NeldHidLibrary library;
+        BindLibrary(&library);
+        RestrictTargetTo(PathOf(station));
+        const std::vector<std::uint8_t> image = sample::MakeImage(kRecords);
+        std::copy(image.begin(), image.end(), imageBuffer);
+        imageLength = static_cast<std::uint32_t>(image.size());
+        if (RunUpdate([] {}, [](int) {}) != 0) return kUpdateFailed;
+        for (int i = 0; i < kReadsPerStation; ++i) {
+            if (Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 1) return kReadIdFailed;
+            const device_model::Identifier expected = IdentifierOf(station);
+            if (!std::equal(expected.begin(), expected.end(), inPacket.bytes + PACKET_IDENTIFIER))
+                return kWrongIdentifier;
+        }
+        if (devices[station]->ReassembledImage() != Delivered(image)) return kWrongImage;
+        for (std::size_t other = 0; other < kStations; ++other)
+            if (other != station && devices[other]->Writes() != 0) return kTouchedAnother;
+        return 0;
+    }
+
+    std::vector<std::shared_ptr<device_model::NeldDevice>> devices;
+};
+
+TEST_F(DeviceReservationTest, StationsOnTheirOwnDevicesNeverFailEachOther)
+{
+    std::vector<pid_t> children;
+    for (std::size_t station = 0; station < kStations; ++station) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(Station(station));
+        children.push_back(child);
+    }
+    for (std::size_t station = 0; station < kStations; ++station) {
+        const int status = WaitFor(children[station]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "station " << station << " ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -status);
+    }
+}
+
+TEST_F(DeviceReservationTest, WhileOneProcessHoldsADeviceAnotherIsToldWhoAndSendsItNothing)
+{
+    DWORD holder = 0;
+    const HANDLE held = backend.ReserveDevice(PathOf(0).c_str(), &holder);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const pid_t parent = getpid();
+    const auto refused = [&] {
+        DWORD who = 0;
+        if (backend.ReserveDevice(PathOf(0).c_str(), &who) != INVALID_HANDLE_VALUE) _exit(2);
+        if (who != static_cast<DWORD>(parent) || backend.GetLastError() != ERROR_BUSY) _exit(3);
+        // Another device is free all the same.
+        const HANDLE other = backend.ReserveDevice(PathOf(1).c_str(), &who);
+        if (other == INVALID_HANDLE_VALUE) _exit(4);
+        backend.ReleaseDevice(other);
+        // A transaction on the held device is refused before any report.
+        NeldHidLibrary library;
+        BindLibrary(&library);
+        RestrictTargetTo(PathOf(0));
+        if (Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0) _exit(5);
+        _exit(devices[0]->Writes() == 0 && devices[0]->Reads() == 0 ? 0 : 6);
+    };
+    EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
+
+    EXPECT_TRUE(backend.ReleaseDevice(held));
+    const auto free = [&] {
+        DWORD who = 0;
+        _exit(backend.ReserveDevice(PathOf(0).c_str(), &who) != INVALID_HANDLE_VALUE ? 0 : 1);
+    };
+    EXPECT_EXIT(free(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DeviceReservationTest, AHolderThatDiesLeavesTheDeviceFree)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DWORD who = 0;
+        if (backend.ReserveDevice(PathOf(0).c_str(), &who) == INVALID_HANDLE_VALUE) _exit(1);
+        raise(SIGKILL);
+    }
+    const int status = WaitFor(child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    DWORD holder = 1;
+    const HANDLE mine = backend.ReserveDevice(PathOf(0).c_str(), &holder);
+    EXPECT_NE(mine, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(holder, 0u);
+    if (mine != INVALID_HANDLE_VALUE) backend.ReleaseDevice(mine);
+}
+
+}  // namespace
