@@ -19,36 +19,6 @@ namespace fs = std::filesystem;
 
 using test::CapturedConsole;
 
-// A console whose result stream refuses every write, as a full disk or a
-// closed pipe does; what is said on the error stream is read back.
-class BrokenOutputConsole {
-public:
-    explicit BrokenOutputConsole(const std::string& readOnlyFile)
-        : out_(std::fopen(readOnlyFile.c_str(), "r")), err_(std::tmpfile())
-    {
-    }
-    ~BrokenOutputConsole()
-    {
-        std::fclose(out_);
-        std::fclose(err_);
-    }
-    BrokenOutputConsole(const BrokenOutputConsole&) = delete;
-    BrokenOutputConsole& operator=(const BrokenOutputConsole&) = delete;
-    cli::Console Get() const { return {out_, err_, false}; }
-    std::string Err() const
-    {
-        std::fflush(err_);
-        std::rewind(err_);
-        std::string text;
-        for (int c; (c = std::fgetc(err_)) != EOF;) text += static_cast<char>(c);
-        return text;
-    }
-
-private:
-    std::FILE* out_;
-    std::FILE* err_;
-};
-
 class CliTest : public test::UpdateTest {
 protected:
     void SetUp() override
@@ -362,7 +332,7 @@ TEST_F(CliTest, ResultsThatCannotBeWrittenFailTheCommand)
         {"id"}, {"list"}, {"--help"}, {"--version"}, {"update", image.c_str()}, {"check", image.c_str()},
     };
     for (const auto& args : cases) {
-        const BrokenOutputConsole broken(readOnly);
+        const CapturedConsole broken(CapturedConsole::BrokenOutput{readOnly});
         EXPECT_EQ(NeldOn(broken.Get(), args), 74) << args[0];
         EXPECT_NE(broken.Err().find("neld: the output could not be written"), std::string::npos) << broken.Err();
     }
