@@ -4,7 +4,6 @@
 #include "cli/failure_report.h"
 #include "cli/json_commands.h"
 #include "cli/parallel_update.h"
-#include "cli/run_watch.h"
 #include "cli/station_mode.h"
 #include "cli/update_command.h"
 #include "protocol/target_device.h"
@@ -32,16 +31,14 @@ bool Choose(const StationOptions& options, const std::string& path, const Consol
 
 }  // namespace
 
-int RunIdCommand(const StationOptions& options, const std::string& device, const Console& console)
+int RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
+                 const FailureReasons& reasons)
 {
     NeldDevice chosen;
     int failure = EXIT_OK;
     if (!Choose(options, device, console, chosen, failure)) return failure;
     if (options.json) return ReadIdentifierJson(chosen, console);
-    const ScopedRunWatch watching;
-    const int status = ReadIdentifier(console);
-    if (status == EXIT_OK || !watching.watch.busy) return status;
-    return ReportFailure(watching.watch.path + ": " + BusyReason(watching.watch.holder), EXIT_BUSY, false, console);
+    return ReadIdentifier(console, reasons);
 }
 
 int RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,

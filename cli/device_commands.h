@@ -5,11 +5,14 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/failure_reason.h"
 #include "cli/station_options.h"
 
 namespace cli {
 
-int RunIdCommand(const StationOptions& options, const std::string& device, const Console& console);
+// `reasons` observes the channel for the whole command (an update keeps its own).
+int RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
+                 const FailureReasons& reasons);
 int RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,
                      const std::string& imageArgument, const Console& console);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/failure_reason.h"
 #include "protocol/packet.h"
 
 namespace cli {
@@ -69,7 +70,7 @@ SelectionResult SelectDevice(const Selection& selection)
         for (const NeldDevice& device : present) {
             if (!device.busy || !device.identifier.empty()) continue;
             result.exit = EXIT_BUSY;
-            result.message += "; " + device.path + " could not be asked, " + BusyReason(device.holder);
+            result.message += "; " + device.path + " could not be asked, " + BusyText(device.holder);
         }
         return result;
     }
@@ -90,7 +91,7 @@ SelectionResult SelectDevice(const Selection& selection)
     result.found = true;
     if (result.device.busy) {
         result.exit = EXIT_BUSY;
-        result.message = result.device.path + ": " + BusyReason(result.device.holder);
+        result.message = result.device.path + ": " + BusyText(result.device.holder);
     }
     return result;
 }

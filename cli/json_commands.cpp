@@ -1,6 +1,7 @@
 #include "cli/json_commands.h"
 
 #include "cli/exit_codes.h"
+#include "cli/failure_reason.h"
 #include "cli/json_output.h"
 #include "platform/device_port.h"
 #include "cli/run_watch.h"
@@ -53,7 +54,7 @@ int ReadIdentifierJson(const NeldDevice& device, const Console& console)
     if (!Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket)) {
         const RunWatch& watch = watching.watch;
         const int exitStatus = watch.busy ? EXIT_BUSY : EXIT_FAILED;
-        const std::string message = watch.busy ? watch.path + ": " + BusyReason(watch.holder)
+        const std::string message = watch.busy ? watch.path + ": " + BusyText(watch.holder)
                                                : "no NELD device answered the read-identifier command";
         PrintJson(console.out, JsonError(message, exitStatus));
         return exitStatus;

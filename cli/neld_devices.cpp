@@ -19,12 +19,6 @@ std::string IdentifierHex(const DataUSB_t& reply)
     return hex;
 }
 
-std::string BusyReason(DWORD holder)
-{
-    if (holder == 0) return "busy: being updated by another process";
-    return "busy: being updated by process " + std::to_string(holder);
-}
-
 void ReadIdentifierOf(NeldDevice& device)
 {
     const ScopedRunWatch watching;

@@ -33,7 +33,4 @@ void ProbeReservation(NeldDevice& device);
 // The identifier in a reply, as `neld id` prints it.
 std::string IdentifierHex(const DataUSB_t& reply);
 
-// "busy: being updated by process N", or without the number when unknown.
-std::string BusyReason(DWORD holder);
-
 }  // namespace cli

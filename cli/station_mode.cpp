@@ -47,7 +47,7 @@ int RunStation(const StationJob& job, const Console& console)
         RestrictTargetTo({});
         if (status != EXIT_OK) latestFailure = status;
 
-        if (StopRequested()) return Interrupted(updated + 1, job.update.json, console);
+        if (status == EXIT_INTERRUPTED || StopRequested()) return Interrupted(updated + 1, job.update.json, console);
         if (job.maxDevices != 0 && updated + 1 == job.maxDevices) break;
         if (!WaitUntilGone(chosen.device.path)) return Interrupted(updated + 1, job.update.json, console);
     }

@@ -1,29 +1,12 @@
 #include "cli/stop_request.h"
 
-#include <csignal>
-
 namespace cli {
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void OnStopSignal(int) { stopRequested = 1; }
-
-}  // namespace
-
-StopRequestScope::StopRequestScope()
-    : previousInterrupt_(std::signal(SIGINT, OnStopSignal)), previousTerminate_(std::signal(SIGTERM, OnStopSignal))
-{
+bool requestedHere = false;
 }
 
-StopRequestScope::~StopRequestScope()
-{
-    std::signal(SIGINT, previousInterrupt_);
-    std::signal(SIGTERM, previousTerminate_);
-}
-
-bool StopRequested() { return stopRequested != 0; }
-void RequestStop() { stopRequested = 1; }
-void ClearStopRequest() { stopRequested = 0; }
+bool StopRequested() { return requestedHere || platform::InterruptScope::Requested(); }
+void RequestStop() { requestedHere = true; }
+void ClearStopRequest() { requestedHere = false; }
 
 }  // namespace cli

@@ -1,24 +1,25 @@
-// Ctrl-C (SIGINT) and a termination request (SIGTERM) asked of the station
-// and parallel modes, which end between devices rather than at once.
+// A stop request (Ctrl-C, a termination request) for the station and parallel
+// modes, which end between devices rather than at once. The platform's
+// interrupt scope notes the request; tests can make one too.
 #pragma once
+
+#include "platform/interrupt.h"
 
 namespace cli {
 
-// Catches the requests for the life of a scope; the previous handling comes back after.
+// Notes stop requests for the life of a scope instead of ending the process.
 class StopRequestScope {
 public:
-    StopRequestScope();
-    ~StopRequestScope();
+    StopRequestScope() = default;
     StopRequestScope(const StopRequestScope&) = delete;
     StopRequestScope& operator=(const StopRequestScope&) = delete;
 
 private:
-    void (*previousInterrupt_)(int);
-    void (*previousTerminate_)(int);
+    platform::InterruptScope interrupt_;
 };
 
 bool StopRequested();
-void RequestStop();   // as a signal would; for tests
+void RequestStop();  // as a signal would; for tests
 void ClearStopRequest();
 
 }  // namespace cli

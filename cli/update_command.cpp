@@ -3,9 +3,11 @@
 #include <chrono>
 
 #include "cli/exit_codes.h"
+#include "cli/failure_reason.h"
 #include "cli/failure_report.h"
-#include "platform/device_port.h"
 #include "cli/run_watch.h"
+#include "platform/device_port.h"
+#include "platform/interrupt.h"
 #include "platform/open_file.h"
 #include "platform/timer_slack.h"
 #include "update/Filedata.h"
@@ -16,34 +18,58 @@ namespace cli {
 namespace {
 
 struct Outcome {
-    int code = 0;  // the update's error code, or EXIT_NO_INPUT
+    int status = 0;  // the exit status of the update alone
+    int code = 0;    // the update's error code, for the record
     bool busy = false;
     DWORD holder = 0;
     std::string path;
     double seconds = 0;
 };
 
+// The update with JSON Lines: progress events now, the result after.
 int JsonUpdate(const std::string& imageArgument, std::FILE* out)
 {
-    if (!LoadImage(platform::FileNameFromArgument(imageArgument))) return EXIT_NO_INPUT;
-    return RunUpdate([] {}, [out, shown = -1](int percent) mutable {
-        if (percent == shown) return;
-        shown = percent;
-        PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
-    });
+    std::uint64_t fileSize = 0;
+    if (!LoadImage(platform::FileNameFromArgument(imageArgument), fileSize)) return EXIT_NO_INPUT;
+    const platform::InterruptScope interrupt;
+    return RunUpdate(
+        [] {},
+        [out, shown = -1](int percent) mutable {
+            if (percent == shown) return;
+            shown = percent;
+            PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
+        },
+        [] { return platform::InterruptScope::Requested(); });
+}
+
+// The update's own code behind the text form's exit status.
+int CodeOf(int status)
+{
+    if (status == EXIT_BUSY) return ERR_START;  // a reservation refuses the first report
+    if (status == EXIT_INTERRUPTED) return ERR_STOPPED;
+    return status;
 }
 
 Outcome Run(const UpdateJob& job, const Console& console)
 {
     const platform::TightTimerSlackScope tightSleeps;
     const ScopedRunWatch watching;
+    // An update's reasons are its own, not an earlier device's.
+    FailureReasons reasons;
+    const ScopedChannelObserver observing(reasons);
     const auto start = std::chrono::steady_clock::now();
     Outcome outcome;
-    outcome.code = job.json ? JsonUpdate(job.imageArgument, console.out)
-                            : UpdateDevice(platform::FileNameFromArgument(job.imageArgument), job.imageArgument,
-                                           console);
+    if (job.json) {
+        outcome.code = JsonUpdate(job.imageArgument, console.out);
+        outcome.status = outcome.code == ERR_STOPPED ? EXIT_INTERRUPTED : outcome.code;
+        if (outcome.code == ERR_START && reasons.Busy()) outcome.status = EXIT_BUSY;
+    } else {
+        outcome.status = UpdateDevice(platform::FileNameFromArgument(job.imageArgument), job.imageArgument, console,
+                                      reasons);
+        outcome.code = CodeOf(outcome.status);
+    }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.busy = outcome.code != 0 && watching.watch.busy;
+    outcome.busy = outcome.status == EXIT_BUSY;
     outcome.holder = watching.watch.holder;
     outcome.path = watching.watch.path.empty() ? job.device.path : watching.watch.path;
     return outcome;
@@ -66,7 +92,8 @@ int CheckImageBeforeDevices(const std::string& imageArgument, bool json, const C
 {
     std::string message;
     int status = EXIT_OK;
-    if (!LoadImage(platform::FileNameFromArgument(imageArgument))) {
+    std::uint64_t fileSize = 0;
+    if (!LoadImage(platform::FileNameFromArgument(imageArgument), fileSize)) {
         status = EXIT_NO_INPUT;
         message = "cannot open " + imageArgument;
     } else if (!ShapeOf(imageLength).WellFormed()) {
@@ -79,32 +106,29 @@ int CheckImageBeforeDevices(const std::string& imageArgument, bool json, const C
 int UpdateOnce(const UpdateJob& job, const Console& console, UpdateRecord* recordOut)
 {
     const Outcome outcome = Run(job, console);
-    if (outcome.code == EXIT_NO_INPUT) {
-        const std::string message = "cannot open " + job.imageArgument;
+    if (outcome.status == EXIT_NO_INPUT) {
         // The text form has said so already.
-        if (job.json) PrintJson(console.out, JsonError(message, EXIT_NO_INPUT));
+        if (job.json) PrintJson(console.out, JsonError("cannot open " + job.imageArgument, EXIT_NO_INPUT));
         return EXIT_NO_INPUT;
     }
 
     UpdateRecord record;
-    record.port = job.device.port.empty() && !outcome.path.empty() ? platform::PortOfDevicePath(outcome.path) : job.device.port;
+    record.port =
+        job.device.port.empty() && !outcome.path.empty() ? platform::PortOfDevicePath(outcome.path) : job.device.port;
     record.path = outcome.path;
     record.identifier = job.device.identifier;
     record.imageName = job.imageArgument;
     record.imageSize = imageLength;
     record.imageSha256 = LoadedImageSha256();
     record.code = outcome.code;
-    record.result = DescribeUpdateResult(static_cast<unsigned>(outcome.code));
+    record.result = outcome.code == ERR_STOPPED ? "interrupted" : DescribeUpdateResult(static_cast<unsigned>(outcome.code));
     record.seconds = outcome.seconds;
     if (recordOut != nullptr) *recordOut = record;
 
-    int exitStatus = outcome.code;
+    int exitStatus = outcome.status;
     std::string error;
-    if (outcome.busy) {
-        exitStatus = EXIT_BUSY;
-        error = outcome.path + ": " + BusyReason(outcome.holder);
-        if (!job.json) std::fprintf(console.err, "neld: %s\n", error.c_str());
-    }
+    if (outcome.busy) error = outcome.path + ": " + BusyText(outcome.holder);
+    if (outcome.status == EXIT_INTERRUPTED) error = "interrupted; the device may hold a partial image";
     if (!AppendHistory(job.history, record, console.err) && exitStatus == EXIT_OK) {
         exitStatus = EXIT_CANNOT_CREATE;
         error = "the update succeeded but could not be recorded in the history file";

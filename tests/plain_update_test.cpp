@@ -34,9 +34,7 @@ TEST_F(PlainUpdateTest, TheTraceIsTheCoresOwn)
     Fresh();
     const std::filesystem::path coreTrace = dir.Path() / "core.trace";
     {
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(coreTrace.string().c_str(), "w"),
-                                                                  &std::fclose);
-        cli::ReportTrace trace(out.get());
+        cli::ReportTrace trace(coreTrace.string());
         const ScopedChannelObserver observing(trace);
         Library();
         ASSERT_TRUE(LoadImage(platform::FileNameFromArgument(image)));

@@ -102,22 +102,26 @@ BOOLEAN PLATFORM_API GetPreparsedData(HANDLE, PVOID* preparsedData)
 BOOLEAN PLATFORM_API FreePreparsedData(PVOID) { return FALSE; }
 LONG PLATFORM_API GetCaps(PVOID, PVOID) { return HIDP_STATUS_INVALID_PREPARSED_DATA; }
 
-// Each entry has the type the program will cast it back to.
-const HidExport kExports[] = {
-    {"HidD_GetHidGuid", AsFarProc<HidD_GetHidGuid_t>(&GetHidGuid)},
-    {"HidD_GetManufacturerString", AsFarProc<HidD_GetString_t>(&GetManufacturerString)},
-    {"HidD_GetProductString", AsFarProc<HidD_GetString_t>(&GetProductString)},
-    {"HidD_GetFeature", AsFarProc<HidD_GetFeature_t>(&GetFeature)},
-    {"HidD_SetFeature", AsFarProc<HidD_SetFeature_t>(&SetFeature)},
-    {"HidD_GetNumInputBuffers", AsFarProc<HidD_GetNumInputBuffers_t>(&GetNumInputBuffers)},
-    {"HidD_GetInputReport", AsFarProc<HidD_GetInputReport_t>(&GetInputReport)},
-    {"HidD_GetPreparsedData", AsFarProc<HidD_GetPreparsedData_t>(&GetPreparsedData)},
-    {"HidP_GetCaps", AsFarProc<HidP_GetCaps_t>(&GetCaps)},
-    {"HidD_FreePreparsedData", AsFarProc<HidD_FreePreparsedData_t>(&FreePreparsedData)},
-};
-
 }  // namespace
 
-FARPROC HidEntryPoint(const char* name) { return FindExport(kExports, name); }
+FARPROC HidEntryPoint(const char* name)
+{
+    // Built on first use: the window's library resolves its entry points
+    // during static initialisation, maybe before this file's statics exist.
+    // Each entry has the type the program will cast it back to.
+    static const HidExport exports[] = {
+        {"HidD_GetHidGuid", AsFarProc<HidD_GetHidGuid_t>(&GetHidGuid)},
+        {"HidD_GetManufacturerString", AsFarProc<HidD_GetString_t>(&GetManufacturerString)},
+        {"HidD_GetProductString", AsFarProc<HidD_GetString_t>(&GetProductString)},
+        {"HidD_GetFeature", AsFarProc<HidD_GetFeature_t>(&GetFeature)},
+        {"HidD_SetFeature", AsFarProc<HidD_SetFeature_t>(&SetFeature)},
+        {"HidD_GetNumInputBuffers", AsFarProc<HidD_GetNumInputBuffers_t>(&GetNumInputBuffers)},
+        {"HidD_GetInputReport", AsFarProc<HidD_GetInputReport_t>(&GetInputReport)},
+        {"HidD_GetPreparsedData", AsFarProc<HidD_GetPreparsedData_t>(&GetPreparsedData)},
+        {"HidP_GetCaps", AsFarProc<HidP_GetCaps_t>(&GetCaps)},
+        {"HidD_FreePreparsedData", AsFarProc<HidD_FreePreparsedData_t>(&FreePreparsedData)},
+    };
+    return FindExport(exports, name);
+}
 
 }  // namespace platform::linuxhost

@@ -1,0 +1,41 @@
+// The emulated device's answers to the control requests the host's HID stack
+// sends on endpoint 0, with the device model behind the feature reports. No
+// kernel here: the FunctionFS loop moves the bytes, this decides them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "sim/neld_device.h"
+#include "sim/usb_gadget/hid_descriptors.h"
+
+namespace usb_gadget {
+
+struct SetupPacket {
+    std::uint8_t requestType = 0;
+    std::uint8_t request = 0;
+    std::uint16_t value = 0;
+    std::uint16_t index = 0;
+    std::uint16_t length = 0;
+
+    bool DeviceToHost() const { return (requestType & 0x80) != 0; }
+};
+
+class ControlResponder {
+public:
+    explicit ControlResponder(device_model::NeldDevice& device) : device_(device) {}
+
+    // A request that sends data to the host: the bytes, at most its length;
+    // nothing means stall.
+    std::optional<Bytes> AnswerIn(const SetupPacket& setup);
+    // A request from the host: whether to take it (read its data, or
+    // acknowledge it) rather than stall.
+    bool AcceptsOut(const SetupPacket& setup) const;
+    // Its data, once read.
+    void TakeOut(const SetupPacket& setup, const Bytes& data);
+
+private:
+    device_model::NeldDevice& device_;
+};
+
+}  // namespace usb_gadget

@@ -1,0 +1,124 @@
+#include "sim/usb_gadget/ep0_server.h"
+
+#include <linux/usb/functionfs.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+namespace usb_gadget {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kVanishGrace{100};
+constexpr std::size_t kEventsPerRead = 4;
+constexpr int kWaitForever = -1;
+
+const char* EventName(std::uint8_t type)
+{
+    switch (type) {
+    case FUNCTIONFS_BIND: return "bind";
+    case FUNCTIONFS_UNBIND: return "unbind";
+    case FUNCTIONFS_ENABLE: return "enable";
+    case FUNCTIONFS_DISABLE: return "disable";
+    case FUNCTIONFS_SUSPEND: return "suspend";
+    case FUNCTIONFS_RESUME: return "resume";
+    default: return "other";
+    }
+}
+
+SetupPacket FromEvent(const usb_functionfs_event& event)
+{
+    const usb_ctrlrequest& raw = event.u.setup;
+    SetupPacket setup;
+    setup.requestType = raw.bRequestType;
+    setup.request = raw.bRequest;
+    setup.value = le16toh(raw.wValue);
+    setup.index = le16toh(raw.wIndex);
+    setup.length = le16toh(raw.wLength);
+    return setup;
+}
+
+// FunctionFS stalls a request when endpoint 0 is used against its direction.
+void Stall(int ep0, const SetupPacket& setup)
+{
+    std::uint8_t unused = 0;
+    ssize_t ignored = setup.DeviceToHost() ? ::read(ep0, &unused, 0) : ::write(ep0, &unused, 0);
+    (void)ignored;
+}
+
+// True when the request was answered; false when it was stalled or the host gave up on it.
+bool Serve(int ep0, const SetupPacket& setup, ControlResponder& responder, bool stallAll)
+{
+    if (stallAll) {
+        Stall(ep0, setup);
+        return false;
+    }
+    if (setup.DeviceToHost()) {
+        const std::optional<Bytes> answer = responder.AnswerIn(setup);
+        if (!answer) {
+            Stall(ep0, setup);
+            return false;
+        }
+        return ::write(ep0, answer->data(), answer->size()) == static_cast<ssize_t>(answer->size());
+    }
+    if (!responder.AcceptsOut(setup)) {
+        Stall(ep0, setup);
+        return false;
+    }
+    Bytes data(setup.length);
+    const ssize_t got = ::read(ep0, data.data(), data.size());
+    if (got != static_cast<ssize_t>(data.size())) return false;
+    responder.TakeOut(setup, data);
+    return true;
+}
+
+int PollTimeout(bool vanishing, Clock::time_point deadline)
+{
+    if (!vanishing) return kWaitForever;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const device_model::NeldDevice& device,
+                              std::FILE* log)
+{
+    bool vanishing = false;
+    Clock::time_point deadline{};
+    for (;;) {
+        pollfd watched[] = {{ep0, POLLIN, 0}, {signalFd, POLLIN, 0}};
+        const int ready = ::poll(watched, 2, PollTimeout(vanishing, deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) throw std::system_error(errno, std::generic_category(), "poll");
+        if (watched[1].revents != 0) return ServeEnd::Signalled;
+        if (vanishing && Clock::now() >= deadline) return ServeEnd::Vanished;
+        if (watched[0].revents == 0) continue;
+
+        usb_functionfs_event events[kEventsPerRead];
+        const ssize_t got = ::read(ep0, events, sizeof events);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got < 0) throw std::system_error(errno, std::generic_category(), "reading endpoint 0");
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof(usb_functionfs_event); ++i) {
+            if (events[i].type != FUNCTIONFS_SETUP) {
+                if (log != nullptr) std::fprintf(log, "event %s\n", EventName(events[i].type));
+                continue;
+            }
+            const SetupPacket setup = FromEvent(events[i]);
+            const bool answered = Serve(ep0, setup, responder, vanishing);
+            if (log != nullptr)
+                std::fprintf(log, "setup %02x %02x %04x %04x %u %s\n", setup.requestType, setup.request, setup.value,
+                             setup.index, static_cast<unsigned>(setup.length), answered ? "ok" : "stall");
+            if (!vanishing && !device.Present()) {
+                vanishing = true;
+                deadline = Clock::now() + kVanishGrace;
+            }
+        }
+    }
+}
+
+}  // namespace usb_gadget

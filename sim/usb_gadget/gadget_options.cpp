@@ -1,0 +1,58 @@
+#include "sim/usb_gadget/gadget_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace usb_gadget {
+namespace {
+
+constexpr std::size_t kIdentifierDigits = 24;
+
+bool ParseIdentifier(const std::string& text, device_model::Identifier& identifier)
+{
+    if (text.size() != kIdentifierDigits) return false;
+    for (std::size_t i = 0; i < identifier.size(); ++i) {
+        std::size_t used = 0;
+        unsigned value = 0;
+        try {
+            value = static_cast<unsigned>(std::stoul(text.substr(2 * i, 2), &used, 16));
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (used != 2) return false;
+        identifier[i] = static_cast<std::uint8_t>(value);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* argv, int& exitCode)
+{
+    GadgetOptions options;
+    std::string identifier;
+    CLI::App app{"An emulated NELD USB device: a FunctionFS gadget with the NELD device model behind it.",
+                 "neld_usb_gadget"};
+    app.add_option("--controller", options.controller, "device controller to plug into (see /sys/class/udc)")
+        ->required();
+    app.add_option("--name", options.name, "name of the configfs gadget")->required();
+    app.add_option("--mount", options.mountDirectory, "where to mount its FunctionFS (default /dev/ffs-NAME)");
+    app.add_option("--image-out", options.imageOut, "write the reassembled image here on exit");
+    app.add_option("--log", options.logFile, "write one line per control request here");
+    app.add_option("--identifier", identifier, "the device identifier, 24 hex digits");
+    app.add_option("--vanish-after", options.faults.vanishAfterReports,
+                   "unplug after this many feature reports (0: never)");
+    app.add_option("--echo-on-read", options.faults.echoOnRead, "echo a command from this read after it on");
+    app.add_flag("--never-echo", options.faults.neverEcho, "never echo a command");
+    try {
+        app.parse(argc, argv);
+        if (!identifier.empty() && !ParseIdentifier(identifier, options.identifier))
+            throw CLI::ValidationError("--identifier", "needs 24 hex digits");
+    } catch (const CLI::ParseError& e) {
+        exitCode = app.exit(e);
+        return std::nullopt;
+    }
+    if (options.mountDirectory.empty()) options.mountDirectory = "/dev/ffs-" + options.name;
+    return options;
+}
+
+}  // namespace usb_gadget

@@ -1,0 +1,26 @@
+// The emulated device's command line: which controller port it plugs into,
+// the device model's identifier and faults, and where its evidence goes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sim/neld_device.h"
+
+namespace usb_gadget {
+
+struct GadgetOptions {
+    std::string controller;  // e.g. dummy_udc.0
+    std::string name;        // configfs gadget and FunctionFS instance
+    std::string mountDirectory;
+    std::string imageOut;    // the image the device reassembled, written on exit
+    std::string logFile;     // one line per control request
+    device_model::Identifier identifier{};
+    device_model::DeviceFaults faults;
+};
+
+// The options, or nothing after printing why (or the help) to stderr/stdout;
+// `exitCode` is then what the program ends with.
+std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* argv, int& exitCode);
+
+}  // namespace usb_gadget

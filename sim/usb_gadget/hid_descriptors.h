@@ -1,0 +1,27 @@
+// What the emulated NELD device tells the USB host about itself: its HID
+// report descriptor, its HID class descriptor, and the FunctionFS blobs that
+// describe its one interface (an interrupt IN endpoint, as usbhid requires).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace usb_gadget {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint16_t kVendorId = 0x0912;
+inline constexpr std::uint16_t kProductId = 0xA077;
+// The host joins them with one space into the identity it looks for.
+inline constexpr const char* kManufacturer = "Zembrolov_I.T.";
+inline constexpr const char* kProduct = "<NELD> ";
+
+// One vendor-defined feature report of 41 bytes, without a report ID.
+const Bytes& ReportDescriptor();
+const Bytes& HidClassDescriptor();
+
+// The FunctionFS descriptor blob (full and high speed) and an empty string table.
+Bytes FunctionFsDescriptors();
+Bytes FunctionFsStrings();
+
+}  // namespace usb_gadget
