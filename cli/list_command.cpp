@@ -59,8 +59,8 @@ int ListDevices(const Console& console, const std::string& restrictedPath)
     for (const ListedInterface& hid : listed) {
         const std::string obstacle = Obstacle(hid);
         const std::string port = platform::PortOfDevicePath(hid.path);
-        std::fprintf(console.out, "%s %s  \"%s\"%s%s%s%s%s\n", hid.path == target ? "*" : " ", hid.path.c_str(),
-                     hid.identity.c_str(), port.empty() ? "" : "  port ", port.c_str(), obstacle.empty() ? "" : " (",
+        std::fprintf(console.out, "%s %s%s%s  \"%s\"%s%s%s\n", hid.path == target ? "*" : " ", hid.path.c_str(),
+                     port.empty() ? "" : "  port ", port.c_str(), hid.identity.c_str(), obstacle.empty() ? "" : " (",
                      obstacle.c_str(), obstacle.empty() ? "" : ")");
     }
     if (!target.empty()) {

@@ -72,7 +72,8 @@ TEST_F(SelectionTest, APortUpdatesTheDeviceOnThatPortAlone)
     EXPECT_EQ(HistoryLines().at(0)["port"], "1-2.3");
     EXPECT_EQ(Neld({"--port", "1-2", "update", image}), 69) << "a port is matched whole";
     ASSERT_EQ(Neld({"list"}), 0);
-    EXPECT_NE(Out().find("\"Zembrolov_I.T. <NELD> \"  port 1-2.1\n"), std::string::npos) << Out();
+    EXPECT_NE(Out().find(world.interfaces[0].path + "  port 1-2.1  \"Zembrolov_I.T. <NELD> \"\n"), std::string::npos)
+        << Out();
 }
 
 TEST_F(SelectionTest, EnvironmentGivesDefaultsAndOptionsWin)
