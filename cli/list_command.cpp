@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/failure_reason.h"
 #include "platform/backend.h"
+#include "platform/device_port.h"
 #include "protocol/Usb_trans.h"
 
 namespace cli {
@@ -57,8 +58,10 @@ int ListDevices(const Console& console, const std::string& restrictedPath)
                  listed.size());
     for (const ListedInterface& hid : listed) {
         const std::string obstacle = Obstacle(hid);
-        std::fprintf(console.out, "%s %s  \"%s\"%s%s%s\n", hid.path == target ? "*" : " ", hid.path.c_str(),
-                     hid.identity.c_str(), obstacle.empty() ? "" : " (", obstacle.c_str(), obstacle.empty() ? "" : ")");
+        const std::string port = platform::PortOfDevicePath(hid.path);
+        std::fprintf(console.out, "%s %s%s%s  \"%s\"%s%s%s\n", hid.path == target ? "*" : " ", hid.path.c_str(),
+                     port.empty() ? "" : "  port ", port.c_str(), hid.identity.c_str(), obstacle.empty() ? "" : " (",
+                     obstacle.c_str(), obstacle.empty() ? "" : ")");
     }
     if (!target.empty()) {
         std::fprintf(console.out, "* target device\n");

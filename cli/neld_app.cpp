@@ -7,7 +7,14 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/device_commands.h"
 #include "cli/exit_codes.h"
+#include "cli/failure_report.h"
+#include "cli/history.h"
+#include "cli/json_commands.h"
+#include "cli/json_output.h"
+#include "cli/simulated_devices.h"
+#include "cli/station_options.h"
 #include "cli/failure_reason.h"
 #include "cli/option_checks.h"
 #include "cli/output_check.h"
@@ -28,6 +35,7 @@ struct Options {
     std::string traceFile;
     std::string device;
     std::string imageFile;
+    StationOptions station;
 };
 
 // Binds a library for the life of one command and unbinds it after.
@@ -68,7 +76,7 @@ int RunDeviceCommand(const Options& options, const CLI::App& list, const CLI::Ap
     std::optional<sim_world::HidWorld> world;
     std::optional<platform::ScopedBackend> useWorld;
     if (options.simulate) {
-        sim_world::MakeDemoWorld(world.emplace());
+        sim_world::MakeDemoWorld(world.emplace(), SimulatedDeviceCount());
         useWorld.emplace(*world);
     }
 
@@ -84,16 +92,17 @@ int RunDeviceCommand(const Options& options, const CLI::App& list, const CLI::Ap
     const BoundLibraryScope bound(library);
     RestrictTargetTo(options.device);
     int status = EXIT_OK;
-    if (!options.device.empty() && !list.parsed() && !DeviceIsListed(options.device)) {
-        std::fprintf(console.err, "neld: no listed NELD interface has the path %s (see `neld list`)\n",
-                     options.device.c_str());
-        status = EXIT_FAILED;
+    // A device waited for is not there yet; the selection tells when it is.
+    const bool waiting = options.station.Wait().wait || options.station.each;
+    if (!options.device.empty() && !list.parsed() && !waiting && !DeviceIsListed(options.device)) {
+        status = ReportFailure("no listed NELD interface has the path " + options.device + " (see `neld list`)",
+                               EXIT_NO_MATCH, options.station.json, console);
     } else if (list.parsed()) {
-        status = ListDevices(console, options.device);
+        status = options.station.json ? ListDevicesJson(console) : ListDevices(console, options.device);
     } else if (id.parsed()) {
-        status = ReadIdentifier(console, reasons);
+        status = RunIdCommand(options.station, options.device, console, reasons);
     } else {
-        status = UpdateDevice(platform::FileNameFromArgument(options.imageFile), options.imageFile, console, reasons);
+        status = RunUpdateCommand(options.station, options.device, options.simulate, options.imageFile, console);
     }
     if (trace && trace->FailureStatus() != 0) {
         Print(console.err, trace->Problem());
@@ -110,7 +119,8 @@ int RunCommand(int argc, const char* const* argv, const Console& console)
     app.add_flag("--simulate", options.simulate, "use the built-in simulated NELD device instead of real ones");
     app.add_option("--trace", options.traceFile, "write every feature report exchanged to FILE")->option_text("FILE");
     app.add_option("--device", options.device, "use only the interface with this path (as `neld list` prints it)")
-        ->option_text("PATH");
+        ->option_text("PATH")
+        ->envname("NELD_DEVICE");
     app.fallthrough();
     // CLI11 reads "/x" as an option on Windows; here it is always a file name.
     app.allow_windows_style_options(false);
@@ -122,6 +132,9 @@ int RunCommand(int argc, const char* const* argv, const Console& console)
     CLI::App* update = app.add_subcommand("update", "send an image file to the device");
     check->add_option("FILE", options.imageFile, "the .neld image")->required();
     update->add_option("FILE", options.imageFile, "the .neld image")->required();
+    // Production lines: selection, waiting, many devices, JSON, the history.
+    AddStationOptions(app, *update, options.station);
+    CLI::App* history = AddHistoryCommand(app, options.station);
 
     const std::string takenAsValue = OptionTakenAsValue(argc, argv);
     if (!takenAsValue.empty()) {
@@ -138,6 +151,10 @@ int RunCommand(int argc, const char* const* argv, const Console& console)
         }
         std::ostringstream out, err;
         const int code = app.exit(e, out, err);
+        if (code != 0 && ArgumentsAskForJson(argc, argv)) {
+            PrintJson(console.out, JsonError(err.str(), EXIT_USAGE));
+            return EXIT_USAGE;
+        }
         std::string printed = out.str();
         if (!printed.empty() && printed.back() != '\n') printed += '\n';
         Print(console.out, printed);
@@ -150,6 +167,13 @@ int RunCommand(int argc, const char* const* argv, const Console& console)
         return EXIT_USAGE;
     }
 
+    if (const std::string wrong = CheckStationOptions(options.station, !options.traceFile.empty()); !wrong.empty())
+        return ReportFailure(wrong, EXIT_USAGE, options.station.json, console);
+    if (history->parsed()) {
+        return ShowHistory(options.station.History(), options.station.historyCount, options.station.json, console.out,
+                           console.err);
+    }
+    if (check->parsed() && options.station.json) return CheckImageJson(options.imageFile, console);
     if (check->parsed()) {
         return CheckImage(platform::FileNameFromArgument(options.imageFile), options.imageFile, console);
     }

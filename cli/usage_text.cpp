@@ -36,7 +36,7 @@ const char* ExitStatusText()
            "  65   --id matched more than one device\n"
            "  66   the image file cannot be opened\n"
            "  69   --port, --id or --device matched no device\n"
-           "  73   the trace file cannot be created\n"
+           "  73   the trace file, or the history after a successful update, cannot be written\n"
            "  74   a result or the trace could not be written\n"
            "  75   busy: another neld process is updating the device\n"
            "  124  --wait ran out before a device appeared\n"

@@ -142,7 +142,7 @@ TEST_F(CliTest, DeviceOptionChoosesAmongMatchingDevices)
     EXPECT_EQ(Neld({"--device", world.interfaces[1].path.c_str(), "id"}), 0);
     EXPECT_EQ(second->Writes(), 1u);
     EXPECT_EQ(first->Writes(), 1u);
-    EXPECT_EQ(Neld({"id", "--device", "\\\\?\\hid#vid_0912&pid_a077#gone"}), 1);
+    EXPECT_EQ(Neld({"id", "--device", "\\\\?\\hid#vid_0912&pid_a077#gone"}), 69);
     EXPECT_NE(console.Err().find("no listed NELD interface has the path"), std::string::npos);
     EXPECT_EQ(first->Writes() + second->Writes(), 2u);
 }
@@ -209,7 +209,7 @@ namespace {
 
 TEST_F(CliTest, UnknownCommandsSaySoAndHelpEndsWithTheExitStatuses)
 {
-    const std::string expected = "neld: unknown command 'udpate'; commands: list, id, check, update\n";
+    const std::string expected = "neld: unknown command 'udpate'; commands: list, id, check, update, history\n";
     EXPECT_EQ(Neld({"udpate", "image.neld"}), 64);
     EXPECT_EQ(console.Err(), expected);
     EXPECT_EQ(Neld({"--trace", "list", "udpate"}), 64) << "an option's value is no command";
@@ -274,7 +274,7 @@ TEST_F(CliTest, TraceLeavesAFileAloneUntilADeviceIsReached)
     };
     const Case cases[] = {
         {{"update", missing.c_str()}, 66},
-        {{"--device", "\\\\?\\hid#vid_0912&pid_a077#junk", "update", good.c_str()}, 1},
+        {{"--device", "\\\\?\\hid#vid_0912&pid_a077#junk", "update", good.c_str()}, 69},
         {{"list"}, 0},
         {{"id"}, 1},
         {{"update", good.c_str()}, 1},
