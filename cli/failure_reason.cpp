@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/device_name.h"
+#include "protocol/target_device.h"
 #include "protocol/transaction.h"
 
 namespace cli {
@@ -13,6 +14,13 @@ constexpr const char* kPermissionHint =
     "again\n";
 #else
 constexpr const char* kPermissionHint = "";
+#endif
+#if defined(_WIN32)
+// Wine gives a hidraw device strings of its own making, so no NELD device
+// there ever has the identity the lookup expects.
+constexpr const char* kOtherIdentityHint = "; under Wine, use the Linux build";
+#else
+constexpr const char* kOtherIdentityHint = "";
 #endif
 constexpr unsigned kMillisecondsPerSecond = 1000;
 
@@ -28,6 +36,15 @@ std::string AfterStep(unsigned confirmed, unsigned totalSteps)
 std::string Plural(std::int32_t count, const char* noun)
 {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// A line for an interface that opened but names itself otherwise; empty for one
+// with the expected identity.
+std::string OtherIdentity(const ListedInterface& hid)
+{
+    if (hid.identity == ExpectedIdentity) return "";
+    return "neld: " + Where(hid.path) + "identity \"" + hid.identity + "\" is not \"" + ExpectedIdentity + "\"" +
+           kOtherIdentityHint + "\n";
 }
 
 std::string NoDevice(const ChannelReport& event, const std::string& after)
@@ -80,7 +97,10 @@ std::string ExplainListed(const std::vector<ListedInterface>& listed)
     std::string text;
     bool denied = false;
     for (const ListedInterface& hid : listed) {
-        if (hid.openError == ERROR_SUCCESS) continue;
+        if (hid.openError == ERROR_SUCCESS) {
+            text += OtherIdentity(hid);
+            continue;
+        }
         text += "neld: " + Where(hid.path) + "cannot be opened: " +
                 OpenProblem(hid.openError, platform::ErrorText(hid.openError)) + "\n";
         denied = denied || hid.openError == ERROR_ACCESS_DENIED;

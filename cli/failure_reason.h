@@ -33,7 +33,8 @@ private:
 };
 
 // Lines for each listed interface that could not be opened, with the way to
-// grant access where permission was refused; empty when all opened.
+// grant access where permission was refused, and for each that opened with
+// another identity; empty when all opened with the expected one.
 std::string ExplainListed(const std::vector<ListedInterface>& listed);
 
 // "busy: being updated by process N", for the process of ours that holds a device.

@@ -338,6 +338,16 @@ TEST_F(CliTest, ResultsThatCannotBeWrittenFailTheCommand)
     }
 }
 
+// A NELD interface as Wine shows one: named after its USB device.
+constexpr const char* kWinePath = "\\\\?\\hid#vid_0912&pid_a077&mi_00#258&neld-neld0&0&0";
+constexpr const char* kOtherIdentityLine =
+    "neld: \\\\?\\hid#vid_0912&pid_a077&mi_00#258&neld-neld0&0&0: identity \"hidraw Zembrolov_I.T. <NELD> \" is "
+    "not \"Zembrolov_I.T. <NELD> \""
+#if defined(_WIN32)
+    "; under Wine, use the Linux build"
+#endif
+    "\n";
+
 // What the last failure was, under the command's result line.
 TEST_F(CliTest, EveryFailureSaysWhy)
 {
@@ -369,6 +379,10 @@ TEST_F(CliTest, EveryFailureSaysWhy)
          ": the device stopped answering after step 1 of 74 (write failed: Input/output error)\n"},
         {"no echo", [&] { device().neverEcho = true; },
          {"id"}, 1, ": the device stopped answering (no echo after 2000 reads, 20 s)\n"},
+        {"other identity", [this] { world.AddOther(kWinePath, L"hidraw", L"Zembrolov_I.T. <NELD> "); },
+         {"id"}, 1, kOtherIdentityLine},
+        {"other identity, update", [this] { world.AddOther(kWinePath, L"hidraw", L"Zembrolov_I.T. <NELD> "); },
+         {"update", "IMAGE"}, 1, kOtherIdentityLine},
         {"gone", [&] { device().vanishAfterReports = 10; },
          {"update", "IMAGE"}, ERR_BLOCK,
          "neld: no NELD interface found after step 5 of 74 (0 HID interfaces walked, 0 with the NELD vendor and "
