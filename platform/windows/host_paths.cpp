@@ -6,21 +6,12 @@
 
 #include "platform/host_paths.h"
 #include "platform/open_file.h"
+#include "platform/windows/utf8_text.h"
 
 namespace platform {
 namespace {
 
 constexpr DWORD kLongestModulePath = 32768;
-
-std::string Utf8(const wchar_t* wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, narrow.data(), size, nullptr, nullptr);
-    narrow.resize(static_cast<std::size_t>(size - 1));
-    return narrow;
-}
 
 }  // namespace
 
@@ -36,7 +27,7 @@ std::string HostName()
     wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     if (!GetComputerNameW(name, &size)) return {};
-    return Utf8(name);
+    return win32::Utf8FromWide(name);
 }
 
 std::filesystem::path OwnExecutable()
