@@ -1,9 +1,13 @@
 #include "cli/commands.h"
 
+#include <chrono>
+
 #include "cli/exit_codes.h"
 #include "cli/image_report.h"
 #include "cli/progress_display.h"
-#include "platform/denied_devices.h"
+#include "cli/failure_reason.h"
+#include "platform/interrupt.h"
+#include "platform/terminal.h"
 #include "protocol/Usb_trans.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"
@@ -12,17 +16,25 @@
 namespace cli {
 namespace {
 
-constexpr const char* kUdevRule = "packaging/linux/70-neld-updater.rules";
-
-// A device the user may not open looks like no device at all; say so.
-void ExplainDeniedDevices(const Console& console)
+// Steps of a successful update of an image of `length` bytes: start, header, blocks and group ends.
+unsigned StepsOf(std::uint32_t length)
 {
-    const std::vector<std::string> denied = platform::DeniedDeviceNodes();
-    for (const std::string& node : denied)
-        std::fprintf(console.err, "neld: %s could not be opened: permission denied\n", node.c_str());
-    if (!denied.empty())
-        std::fprintf(console.err, "neld: install the udev rule %s (see the README) and plug the device in again\n",
-                     kUdevRule);
+    const ImageShape shape = ShapeOf(length);
+    return shape.WellFormed() ? 2 + shape.records + shape.groups : 0;
+}
+
+// A failure whose report found the device reserved by another process of ours says so in its status.
+int StatusOf(int status, const FailureReasons& reasons) { return reasons.Busy() ? EXIT_BUSY : status; }
+
+int Interrupted(const Console& console, unsigned confirmed, unsigned totalSteps)
+{
+    if (confirmed == 0)
+        std::fprintf(console.err, "neld: interrupted before the first step; nothing was sent\n");
+    else
+        std::fprintf(console.err,
+                     "neld: interrupted after step %u of %u; the device holds a partial image, run the update again\n",
+                     confirmed, totalSteps);
+    return EXIT_INTERRUPTED;
 }
 
 int CannotOpen(const std::string& shownName, const Console& console)
@@ -53,32 +65,13 @@ const char* DescribeUpdateResult(unsigned code)
     }
 }
 
-int ListDevices(const Console& console)
-{
-    NeldHidLibrary& library = *BoundLibrary();
-    const std::int32_t walked = library.Enumerate();
-    const auto listed = library.DevicePaths();
-    const auto identities = library.IdentityByPath();
-    const std::string target = FindTargetDevice() ? library.CurrentPath() : std::string();
-
-    std::fprintf(console.out, "%d HID interface%s walked, %zu listed\n", walked, walked == 1 ? "" : "s",
-                 listed.size());
-    for (const std::string& path : listed) {
-        std::fprintf(console.out, "%s %s  \"%s\"\n", path == target ? "*" : " ", path.c_str(),
-                     identities.at(path).c_str());
-    }
-    if (!target.empty()) std::fprintf(console.out, "* target device\n");
-    ExplainDeniedDevices(console);
-    return EXIT_OK;
-}
-
-int ReadIdentifier(const Console& console)
+int ReadIdentifier(const Console& console, const FailureReasons& reasons)
 {
     const std::uint16_t seq = NextSequenceNumber();
     if (!Transaction(CMD_READ_ID, seq, outPacket, inPacket)) {
-        std::fprintf(console.err, "neld: no NELD device answered the read-identifier command\n");
-        ExplainDeniedDevices(console);
-        return EXIT_FAILED;
+        std::fprintf(console.err, "neld: no NELD device answered the read-identifier command\n%s",
+                     reasons.Explain(0).c_str());
+        return StatusOf(EXIT_FAILED, reasons);
     }
     for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) std::fprintf(console.out, "%02X", inPacket[PACKET_IDENTIFIER + i]);
     std::fputc('\n', console.out);
@@ -99,18 +92,26 @@ int CheckImage(const std::u16string& fileName, const std::string& shownName, con
     return EXIT_MALFORMED;
 }
 
-int UpdateDevice(const std::u16string& fileName, const std::string& shownName, const Console& console)
+int UpdateDevice(const std::u16string& fileName, const std::string& shownName, const Console& console,
+                 const FailureReasons& reasons)
 {
     std::uint64_t fileSize = 0;
     if (!LoadImage(fileName, fileSize)) return CannotOpen(shownName, console);
-    ProgressDisplay progress(console.err, console.errIsTerminal);
-    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); });
+    const unsigned totalSteps = StepsOf(imageLength);
+    const auto started = std::chrono::steady_clock::now();
+    ProgressDisplay progress(
+        console.err, console.errIsTerminal, [&console] { return platform::TerminalColumns(console.err); },
+        [started] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); });
+    const platform::InterruptScope interrupt;
+    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); },
+                                        [] { return platform::InterruptScope::Requested(); });
     progress.Finish();
-    if (code != 0) ExplainDeniedDevices(console);
+    if (code == ERR_STOPPED) return Interrupted(console, reasons.StepsSent(), totalSteps);
     std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
                  DescribeUpdateResult(code), code);
     if (code == ERR_IMAGE) ExplainMalformedImage(shownName, fileSize, console);
-    return code;
+    if (code != 0) std::fputs(reasons.Explain(totalSteps).c_str(), console.err);
+    return code == 0 ? EXIT_OK : StatusOf(code, reasons);
 }
 
 }  // namespace cli

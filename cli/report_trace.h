@@ -3,22 +3,44 @@
 // that could not be moved is recorded too, marked as refused, so a trace
 // shows the failing step. It observes the packet channel, so a trace of a
 // real device reads like one of the simulated device.
+//
+// The file is created (or replaced) only at the first report that reached a
+// device, so a command that never reaches one leaves an existing file as it
+// was, and each
+// line is written through at once, so a trace cut short by an interrupt or a
+// crash holds every exchange up to its last.
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "platform/open_file.h"
 #include "protocol/channel_observer.h"
 
 namespace cli {
 
+// The line a report is traced as, without its line end.
+std::string TraceLine(const ChannelReport& event);
+
 class ReportTrace final : public ChannelObserver {
 public:
-    explicit ReportTrace(std::FILE* out) : out_(out) {}
+    explicit ReportTrace(std::string fileName) : fileName_(std::move(fileName)) {}
 
     void OnReport(const ChannelReport& event) override;
 
+    // 0 while every line due reached the file, else the exit status for the
+    // failure, which Problem() words.
+    int FailureStatus() const { return failureStatus_; }
+    const std::string& Problem() const { return problem_; }
+
 private:
-    std::FILE* out_;
+    void Fail(int status, const char* what, int error);
+
+    std::string fileName_;
+    platform::UniqueFile file_;
+    int failureStatus_ = 0;
+    std::string problem_;
 };
 
 }  // namespace cli

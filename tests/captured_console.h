@@ -11,6 +11,14 @@ namespace test {
 class CapturedConsole {
 public:
     CapturedConsole() : out_(std::tmpfile()), err_(std::tmpfile()) {}
+    // Its result stream refuses every write, as a full disk or a closed pipe does.
+    struct BrokenOutput {
+        std::string readOnlyFile;
+    };
+    explicit CapturedConsole(const BrokenOutput& broken)
+        : out_(std::fopen(broken.readOnlyFile.c_str(), "r")), err_(std::tmpfile())
+    {
+    }
     ~CapturedConsole()
     {
         std::fclose(out_);

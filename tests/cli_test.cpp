@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "captured_console.h"
+#include "cli/failure_reason.h"
 #include "cli/neld_app.h"
+#include "cli/progress_display.h"
 #include "cli/report_trace.h"
 #include "platform/sim/demo_world.h"
 #include "update_fixture.h"
@@ -12,6 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using test::CapturedConsole;
 
 class CliTest : public test::UpdateTest {
 protected:
@@ -35,10 +41,26 @@ protected:
         return path.string();
     }
 
-    int Neld(std::vector<const char*> args)
+    int Neld(std::vector<const char*> args) { return NeldOn(console.Get(), std::move(args)); }
+
+    static int NeldOn(const cli::Console& on, std::vector<const char*> args)
     {
         args.insert(args.begin(), "neld");
-        return cli::RunNeld(static_cast<int>(args.size()), args.data(), console.Get());
+        return cli::RunNeld(static_cast<int>(args.size()), args.data(), on);
+    }
+
+    static std::string Contents(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static std::vector<std::string> Lines(const fs::path& file)
+    {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
     }
 
     test::CapturedConsole console;
@@ -120,7 +142,7 @@ TEST_F(CliTest, DeviceOptionChoosesAmongMatchingDevices)
     EXPECT_EQ(Neld({"--device", world.interfaces[1].path.c_str(), "id"}), 0);
     EXPECT_EQ(second->Writes(), 1u);
     EXPECT_EQ(first->Writes(), 1u);
-    EXPECT_EQ(Neld({"id", "--device", "\\\\?\\hid#vid_0912&pid_a077#gone"}), 1);
+    EXPECT_EQ(Neld({"id", "--device", "\\\\?\\hid#vid_0912&pid_a077#gone"}), 69);
     EXPECT_NE(console.Err().find("no listed NELD interface has the path"), std::string::npos);
     EXPECT_EQ(first->Writes() + second->Writes(), 2u);
 }
@@ -175,25 +197,359 @@ TEST_F(CliTest, AnUpdateStaysOnTheDeviceItStartedOn)
     EXPECT_EQ(Neld({"update", file.c_str()}), ERR_BLOCK);
     EXPECT_TRUE(second->SetReports().empty());
     EXPECT_EQ(first->SetReports().size(), 70u);
+    EXPECT_NE(console.Err().find("neld: " + world.interfaces[0].path +
+                                 ": the device went away after step 70 of 135; another NELD device is there now "
+                                 "and was left alone\n"),
+              std::string::npos)
+        << console.Err();
 }
 
-#if defined(__linux__)
-#include "platform/linux/open_diagnostics.h"
 
 namespace {
 
-TEST_F(CliTest, RefusedNodesArePointedOutWithTheUdevRule)
+TEST_F(CliTest, UnknownCommandsSaySoAndHelpEndsWithTheExitStatuses)
 {
-    platform::linuxhost::RecordDeniedNode("/dev/hidraw7");
+    const std::string expected = "neld: unknown command 'udpate'; commands: list, id, check, update, history\n";
+    EXPECT_EQ(Neld({"udpate", "image.neld"}), 64);
+    EXPECT_EQ(console.Err(), expected);
+    EXPECT_EQ(Neld({"--trace", "list", "udpate"}), 64) << "an option's value is no command";
+    EXPECT_EQ(console.Err(), expected + expected);
+    EXPECT_EQ(Neld({"--help"}), 0);
+    const std::string help = console.Out();
+    const auto statuses = help.find("Exit status:\n");
+    ASSERT_NE(statuses, std::string::npos) << help;
+    for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  4 ", "\n  8 ", "\n  16 ", "\n  64 ", "\n  65 ",
+                               "\n  66 ", "\n  69 ", "\n  73 ", "\n  74 ", "\n  75 ", "\n  124 ", "\n  130 "})
+        EXPECT_NE(help.find(status, statuses), std::string::npos) << status;
+}
+
+TEST_F(CliTest, DeviceOptionMustNameAPath)
+{
+    auto device = AddDevice();
+    const std::vector<std::vector<const char*>> cases = {
+        {"--device", "", "id"},
+        {"--device=", "id"},
+        {"--device", "--simulate", "id"},
+        {"--simulate", "--device", "--trace", "t", "id"},
+    };
+    for (const auto& args : cases) {
+        CapturedConsole captured;
+        EXPECT_EQ(NeldOn(captured.Get(), args), 64) << args[1];
+        EXPECT_NE(captured.Err().find("--device needs a path"), std::string::npos) << captured.Err();
+    }
+    EXPECT_EQ(device->Writes(), 0u);
+}
+
+TEST_F(CliTest, TraceThatIsTheImageIsRefusedBeforeEitherIsTouched)
+{
+    auto device = AddDevice();
+    const auto bytes = sample::MakeImage(70);
+    const std::string image = WriteImage("image.neld", bytes);
+    std::vector<std::string> names = {image, (dir / "." / "image.neld").string()};
+    std::error_code linkError;
+    fs::create_hard_link(image, dir / "hard.neld", linkError);
+    if (!linkError) names.push_back((dir / "hard.neld").string());
+    fs::create_symlink(image, dir / "soft.neld", linkError);
+    if (!linkError) names.push_back((dir / "soft.neld").string());
+    for (const std::string& trace : names) {
+        CapturedConsole captured;
+        EXPECT_EQ(NeldOn(captured.Get(), {"--trace", trace.c_str(), "update", image.c_str()}), 64) << trace;
+        EXPECT_NE(captured.Err().find("is the image file"), std::string::npos) << captured.Err();
+        EXPECT_EQ(Contents(image), std::string(bytes.begin(), bytes.end())) << trace;
+    }
+    EXPECT_EQ(device->Writes(), 0u);
+    const std::string other = (dir / "trace.txt").string();
+    EXPECT_EQ(Neld({"--trace", other.c_str(), "update", image.c_str()}), 0) << "another file is fine";
+}
+
+TEST_F(CliTest, TraceLeavesAFileAloneUntilADeviceIsReached)
+{
+    const std::string victim = (dir / "victim.txt").string();
+    std::ofstream(victim, std::ios::binary) << "keep me\n";
+    const std::string good = WriteImage("good.neld", sample::MakeImage(3));
+    const std::string missing = (dir / "missing.neld").string();
+    struct Case {
+        std::vector<const char*> args;
+        int exit;
+    };
+    const Case cases[] = {
+        {{"update", missing.c_str()}, 66},
+        {{"--device", "\\\\?\\hid#vid_0912&pid_a077#junk", "update", good.c_str()}, 69},
+        {{"list"}, 0},
+        {{"id"}, 1},
+        {{"update", good.c_str()}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> args = {"--trace", victim.c_str()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Neld(args), c.exit) << c.args[0];
+        EXPECT_EQ(Contents(victim), "keep me\n") << c.args[0];
+    }
+    AddDevice();
+    EXPECT_EQ(Neld({"--trace", victim.c_str(), "id"}), 0);
+    EXPECT_EQ(Lines(victim).size(), 2u) << "replaced once a device answered";
+}
+
+TEST_F(CliTest, TraceIsWrittenThroughReportByReport)
+{
+    AddDevice();
+    const std::string image = WriteImage("image.neld", sample::MakeImage(70));
+    const std::string trace = (dir / "trace.txt").string();
+    // One enumeration per report: before the n-th, n - 1 reports are behind.
+    std::vector<std::size_t> linesBefore;
+    world.beforeEnumeration = [&](unsigned n) {
+        if (n > 1) linesBefore.push_back(Lines(trace).size());
+    };
+    ASSERT_EQ(Neld({"--trace", trace.c_str(), "update", image.c_str()}), 0);
+    ASSERT_FALSE(linesBefore.empty());
+    for (std::size_t i = 0; i < linesBefore.size(); ++i) EXPECT_EQ(linesBefore[i], i + 1) << i;
+}
+
+TEST_F(CliTest, TraceThatCannotBeWrittenFailsTheCommand)
+{
+    auto device = AddDevice();
+    const std::string image = WriteImage("image.neld", sample::MakeImage(3));
+    EXPECT_EQ(Neld({"--trace", dir.string().c_str(), "update", image.c_str()}), 73);
+    EXPECT_NE(console.Err().find("neld: cannot create the trace file " + dir.string()), std::string::npos)
+        << console.Err();
+    EXPECT_EQ(Neld({"--trace", "", "id"}), 64);
+    EXPECT_NE(console.Err().find("--trace needs a file name"), std::string::npos) << console.Err();
+#if defined(__linux__)
+    CapturedConsole full;
+    EXPECT_EQ(NeldOn(full.Get(), {"--trace", "/dev/full", "id"}), 74);
+    EXPECT_NE(full.Err().find("neld: cannot write the trace file /dev/full: No space left on device\n"),
+              std::string::npos)
+        << full.Err();
+#endif
+}
+
+TEST_F(CliTest, ResultsThatCannotBeWrittenFailTheCommand)
+{
+    AddDevice();
+    const std::string image = WriteImage("image.neld", sample::MakeImage(3));
+    const std::string readOnly = WriteImage("read-only.txt", {});
+    const std::vector<std::vector<const char*>> cases = {
+        {"id"}, {"list"}, {"--help"}, {"--version"}, {"update", image.c_str()}, {"check", image.c_str()},
+    };
+    for (const auto& args : cases) {
+        const CapturedConsole broken(CapturedConsole::BrokenOutput{readOnly});
+        EXPECT_EQ(NeldOn(broken.Get(), args), 74) << args[0];
+        EXPECT_NE(broken.Err().find("neld: the output could not be written"), std::string::npos) << broken.Err();
+    }
+}
+
+// A NELD interface as Wine shows one: named after its USB device.
+constexpr const char* kWinePath = "\\\\?\\hid#vid_0912&pid_a077&mi_00#258&neld-neld0&0&0";
+constexpr const char* kOtherIdentityLine =
+    "neld: \\\\?\\hid#vid_0912&pid_a077&mi_00#258&neld-neld0&0&0: identity \"hidraw Zembrolov_I.T. <NELD> \" is "
+    "not \"Zembrolov_I.T. <NELD> \""
+#if defined(_WIN32)
+    "; under Wine, use the Linux build"
+#endif
+    "\n";
+
+// What the last failure was, under the command's result line.
+TEST_F(CliTest, EveryFailureSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> shape;
+        std::vector<std::string> args;  // "IMAGE" stands for a 70-record image
+        int exit;
+        std::string says;
+    };
+    const auto device = [this]() -> device_model::DeviceFaults& { return AddDevice()->faults; };
+    const Case cases[] = {
+        {"nothing listed", [this] { world.AddOther("\\\\?\\hid#vid_046d&pid_c077#1", L"L", L"M"); },
+         {"id"}, 1, "neld: no NELD interface found (1 HID interface walked, 0 with the NELD vendor and product)\n"},
+        {"permission", [this] { AddDevice(); world.interfaces[0].accessDenied = true; },
+         {"id"}, 1,
+         "neld: no NELD interface found (1 HID interface walked, 1 with the NELD vendor and product)\nneld: "},
+        {"held", [this] { AddDevice(); world.interfaces[0].heldByOther = true; },
+         {"update", "IMAGE"}, 1, "cannot be opened: held open by another program\n"},
+        {"busy id", [this] { AddDevice(); world.interfaces[0].reservedBy = 4242; },
+         {"id"}, 75, ": busy: being updated by process 4242\n"},
+        {"busy update", [this] { AddDevice(); world.interfaces[0].reservedBy = 4242; },
+         {"update", "IMAGE"}, 75, ": busy: being updated by process 4242\n"},
+        {"read refused", [&] { device().failRead = 5; },
+         {"update", "IMAGE"}, ERR_BLOCK,
+         ": the device stopped answering after step 4 of 74 (read failed: Input/output error)\n"},
+        {"write refused", [&] { device().failWrite = 2; },
+         {"update", "IMAGE"}, ERR_HEADER,
+         ": the device stopped answering after step 1 of 74 (write failed: Input/output error)\n"},
+        {"no echo", [&] { device().neverEcho = true; },
+         {"id"}, 1, ": the device stopped answering (no echo after 2000 reads, 20 s)\n"},
+        {"other identity", [this] { world.AddOther(kWinePath, L"hidraw", L"Zembrolov_I.T. <NELD> "); },
+         {"id"}, 1, kOtherIdentityLine},
+        {"other identity, update", [this] { world.AddOther(kWinePath, L"hidraw", L"Zembrolov_I.T. <NELD> "); },
+         {"update", "IMAGE"}, 1, kOtherIdentityLine},
+        {"gone", [&] { device().vanishAfterReports = 10; },
+         {"update", "IMAGE"}, ERR_BLOCK,
+         "neld: no NELD interface found after step 5 of 74 (0 HID interfaces walked, 0 with the NELD vendor and "
+         "product)\n"},
+    };
+    const std::string image = WriteImage("image.neld", sample::MakeImage(70));
+    for (const Case& c : cases) {
+        world.interfaces.clear();
+        world.beforeEnumeration = nullptr;
+        c.shape();
+        std::vector<const char*> args;
+        for (const std::string& arg : c.args) args.push_back(arg == "IMAGE" ? image.c_str() : arg.c_str());
+        CapturedConsole captured;
+        EXPECT_EQ(NeldOn(captured.Get(), args), c.exit) << c.name;
+        const std::string err = captured.Err();
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ":\n" << err;
+        const std::string resultLine = c.args[0] == "id" ? "neld: no NELD device answered" : "neld: error: ";
+        EXPECT_LT(err.find(resultLine), err.find(c.says)) << c.name << ": the reason comes under the result";
+    }
+}
+
+// An open refused after the lookup found the device: too short-lived to stage
+// in the simulated world, so the reports are handed over as the channel would.
+TEST(FailureReasonsTest, OpenRefusedSaysByWhom)
+{
+    struct Case {
+        DWORD error;
+        const char* says;
+    };
+    const Case cases[] = {
+        {ERROR_SHARING_VIOLATION, "neld: dev7: cannot open the device after step 2 of 9: held open by another program\n"},
+        {ERROR_ACCESS_DENIED, "neld: dev7: cannot open the device after step 2 of 9: permission denied\n"},
+        {ERROR_GEN_FAILURE, "neld: dev7: cannot open the device after step 2 of 9: Input/output error\n"},
+    };
+    for (const Case& c : cases) {
+        cli::FailureReasons reasons;
+        ChannelReport report;
+        report.path = "dev7";
+        for (int i = 0; i < 2; ++i) {
+            report.direction = ReportDirection::Set;
+            reasons.OnReport(report);
+            report.direction = ReportDirection::Get;
+            reasons.OnReport(report);
+        }
+        report.direction = ReportDirection::Set;
+        report.outcome = ReportOutcome::OpenRefused;
+        report.error = c.error;
+        report.errorText = "Input/output error";
+        reasons.OnReport(report);
+        const std::string text = reasons.Explain(9);
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.says);
+        EXPECT_FALSE(reasons.Busy());
+    }
+}
+
+TEST_F(CliTest, PermissionRefusalsPointToTheUdevRule)
+{
+    AddDevice();
+    world.interfaces[0].accessDenied = true;
+    const std::string node = world.interfaces[0].path;
     EXPECT_EQ(Neld({"id"}), 1);
     EXPECT_EQ(Neld({"list"}), 0);
-    platform::linuxhost::ClearDeniedNodes();
     const std::string err = console.Err();
-    const std::string line = "neld: /dev/hidraw7 could not be opened: permission denied\n";
+    const std::string line = "neld: " + node + ": cannot be opened: permission denied\n";
     const auto first = err.find(line);
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_NE(err.find(line, first + 1), std::string::npos) << "both id and list explain it";
+#if defined(__linux__)
     EXPECT_NE(err.find("70-neld-updater.rules"), std::string::npos);
+#endif
+}
+
+TEST_F(CliTest, ListMarksTheTargetFromWhatItShows)
+{
+    // The held device comes free right after the listing's enumeration: a
+    // second lookup would pick it although it is shown as unknown.
+    world.AddNeld(std::make_shared<device_model::NeldDevice>(), "held").heldByOther = true;
+    AddDevice();
+    AddDevice();
+    world.interfaces[2].reservedBy = 77;
+    unsigned first = 0;
+    world.beforeEnumeration = [&](unsigned n) {
+        if (first == 0) first = n;
+        else world.interfaces[0].heldByOther = false;
+    };
+    EXPECT_EQ(Neld({"list"}), 0);
+    const std::string out = console.Out();
+    EXPECT_NE(out.find("  " + world.interfaces[0].path + "  \"Unknown device\" (held open by another program)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("* " + world.interfaces[1].path + "  \"Zembrolov_I.T. <NELD> \"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  " + world.interfaces[2].path +
+                       "  \"Zembrolov_I.T. <NELD> \" (busy: being updated by process 77)\n"),
+              std::string::npos)
+        << out;
+}
+
+#if !defined(_WIN32)
+TEST_F(CliTest, InterruptStopsAnUpdateBetweenSteps)
+{
+    const std::string image = WriteImage("image.neld", sample::MakeImage(70));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        world.interfaces.clear();
+        auto device = AddDevice();
+        // The 9th report is step 5's command, sent in the middle of its transaction.
+        world.beforeEnumeration = [signal, start = 0u](unsigned n) mutable {
+            if (start == 0) start = n;
+            if (n - start + 1 == 9) std::raise(signal);
+        };
+        CapturedConsole captured;
+        EXPECT_EQ(NeldOn(captured.Get(), {"update", image.c_str()}), 130) << signal;
+        EXPECT_NE(captured.Err().find("neld: interrupted after step 5 of 74; the device holds a partial image, run "
+                                      "the update again\n"),
+                  std::string::npos)
+            << captured.Err();
+        EXPECT_EQ(device->SetReports().size(), 5u) << "the step under way was finished, no other begun";
+        EXPECT_EQ(device->Reads(), 5u);
+    }
+    // The handlers are gone with the update: a stray signal now would end the process.
+    struct sigaction now {};
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+#endif
+
+TEST_F(CliTest, ProgressBarFitsTheTerminalAndShowsTheTimes)
+{
+    EXPECT_EQ(cli::ProgressLine(50, 60, 10.0), "[#############..............]  50%  0:10 elapsed, 0:10 left");
+    EXPECT_EQ(cli::ProgressLine(25, 30, 3725.0), "[#####.................]  25%");
+    EXPECT_EQ(cli::ProgressLine(100, 12, 5.0), "100%");
+    for (int columns = 1; columns < 200; ++columns)
+        for (const int percent : {0, 1, 47, 99, 100})
+            EXPECT_LT(cli::ProgressLine(percent, columns, 4000.0).size(), static_cast<std::size_t>(std::max(columns, 2)))
+                << columns << " " << percent;
+
+    // A terminal that narrows between redraws: each redraw fits and blanks the rest of the old line.
+    std::FILE* out = std::tmpfile();
+    int columns = 80;
+    double seconds = 0;
+    cli::ProgressDisplay display(out, true, [&] { return columns; }, [&] { return seconds; });
+    display.Show(10);
+    columns = 40;
+    seconds = 2;
+    display.Show(20);
+    display.Finish();
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    const std::string narrow = cli::ProgressLine(20, 40, 2.0);
+    EXPECT_EQ(text, "\r" + cli::ProgressLine(10, 80, 0.0) + "\r" + narrow + std::string(39 - narrow.size(), ' ') + "\n");
+}
+
+}  // namespace
+
+#if defined(__linux__)
+#include "platform/device_name.h"
+
+namespace {
+
+// A Linux user knows a device by its node; anything that names no node stays as it is.
+TEST(DeviceNameTest, HidrawPathsAreShownAsTheirNode)
+{
+    EXPECT_EQ(platform::DeviceDisplayName("\\\\?\\hid#vid_0912&pid_a077#hidraw3#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
+              "/dev/hidraw3");
+    const std::string simulated = "\\\\?\\hid#vid_0912&pid_a077#7&1a2b3c4d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    EXPECT_EQ(platform::DeviceDisplayName(simulated), simulated);
 }
 
 }  // namespace

@@ -272,4 +272,22 @@ TEST_F(SequencerTest, MalformedImagesAreRefusedBeforeAnyStep)
     }
 }
 
+// A stop is looked at after each step's pump: the steps before it are whole,
+// the one it falls on sends nothing, sleeps nothing and takes no number.
+TEST_F(SequencerTest, StopRequestEndsTheRunBetweenSteps)
+{
+    test::PlaceImage(ImageWith(70));
+    Library();
+    int asked = 0;
+    const std::uint8_t code = RunUpdate([this] { ++pumps; }, [this](int percent) { progress.push_back(percent); },
+                                        [&asked] { return ++asked == 4; });
+    EXPECT_EQ(code, ERR_STOPPED);
+    EXPECT_EQ(pumps, 4);
+    EXPECT_EQ(device->SetReports().size(), 3u);
+    EXPECT_EQ(device->Reads(), 3u);
+    EXPECT_EQ(progress.size(), 3u);
+    EXPECT_EQ(sequenceCounter, 4) << "three numbers taken";
+    EXPECT_EQ(world.clock.Sleeps().back(), REPLY_POLL_INTERVAL_MS) << "no step pause after the stop";
+}
+
 }  // namespace

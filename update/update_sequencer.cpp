@@ -69,7 +69,8 @@ struct Run {
 
 }  // namespace
 
-std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress)
+std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress,
+                       const StopRequested& stopRequested)
 {
     // Anything but a header and whole records would send bytes from past the
     // image, and past the buffer for a load that filled it.
@@ -81,6 +82,7 @@ std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& sho
     Run run;
     while (run.state != ST_DONE && run.state != ST_FAILED) {
         pumpMessages();
+        if (stopRequested && stopRequested()) return ERR_STOPPED;
         platform::Sleep(STEP_DELAY_MS);
         run.Step(NextSequenceNumber());
         if (imageLength != 0) showProgress(static_cast<int>(run.readPosition * 100u / imageLength));

@@ -24,9 +24,15 @@ inline constexpr std::uint8_t ERR_BLOCK = 0x04;
 inline constexpr std::uint8_t ERR_GROUP_END = 0x08;
 // The loaded image is not a header and whole records; refused before any step.
 inline constexpr std::uint8_t ERR_IMAGE = 0x10;
+// The caller asked the run to stop, and it stopped between two steps.
+inline constexpr std::uint8_t ERR_STOPPED = 0x20;
 
 using PumpMessages = std::function<void()>;
 using ShowProgress = std::function<void(int percent)>;
+// Asked after each step's message pump; true ends the run there, before the
+// step's command, with ERR_STOPPED.
+using StopRequested = std::function<bool()>;
 
 // Returns 0 when every command was confirmed, else the code of the failing one.
-std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress);
+std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress,
+                       const StopRequested& stopRequested = nullptr);

@@ -6,17 +6,17 @@ _neld()
     local cur prev words cword
     _init_completion || return
 
-    local commands="list id check update"
-    local flags="--simulate --help --version"
-    local valued="--trace --device"
+    local commands="list id check update history"
+    local flags="--simulate --help --version --json --no-history --wait"
+    local valued="--trace --device --port --id --history"
     local takes_image="check update"
 
     case $prev in
-        --trace)
+        --trace | --history)
             _filedir
             return
             ;;
-        --device)
+        --device | --port | --id)
             # Interface paths are what `neld list` prints; nothing to guess.
             return
             ;;
@@ -24,7 +24,7 @@ _neld()
 
     local i command=""
     for ((i = 1; i < cword; i++)); do
-        # The value of --trace or --device is never the command.
+        # The value of an option that takes one is never the command.
         if [[ " $valued " == *" ${words[i]} "* ]]; then
             ((i++))
             continue

@@ -1,5 +1,7 @@
 #include "platform/sim/demo_world.h"
 
+#include <string>
+
 namespace sim_world {
 
 void AddDemoInterfaces(HidWorld& world)
@@ -17,6 +19,20 @@ void MakeDemoWorld(HidWorld& world)
     world.clock.realTime = true;
     world.clock.recording = false;
     world.journal.recording = false;
+}
+
+void MakeDemoWorld(HidWorld& world, unsigned neldDevices)
+{
+    MakeDemoWorld(world);
+    for (unsigned i = 1; i < neldDevices; ++i) {
+        device_model::Identifier identifier = kDemoIdentifier;
+        identifier.back() = static_cast<std::uint8_t>(identifier.back() + i);
+        world.AddNeld(std::make_shared<device_model::NeldDevice>(identifier), "7&1a2b3c4d&0&" + std::to_string(1000 + i));
+    }
+    // Each on a port of its own, as on a hub: 1-1, 1-2, ...
+    unsigned port = 0;
+    for (HidInterface& hid : world.interfaces)
+        if (hid.device != nullptr) hid.port = "1-" + std::to_string(++port);
 }
 
 }  // namespace sim_world

@@ -17,4 +17,9 @@ void AddDemoInterfaces(HidWorld& world);
 // the calls, so the world stays the same size however long the program runs.
 void MakeDemoWorld(HidWorld& world);
 
+// The same with `neldDevices` NELD devices: the demo device, then others
+// whose identifiers end in 1, 2, ... above the demo device's; the NELD
+// devices sit on ports 1-1, 1-2, ...
+void MakeDemoWorld(HidWorld& world, unsigned neldDevices);
+
 }  // namespace sim_world

@@ -10,6 +10,7 @@
 
 #include "platform/command_line.h"
 #include "platform/file_name_bytes.h"
+#include "platform/windows/utf8_text.h"
 
 namespace platform {
 namespace {
@@ -24,12 +25,7 @@ std::string Utf8Of(const wchar_t* wide)
 {
     const std::u16string text(reinterpret_cast<const char16_t*>(wide));
     if (const std::optional<std::string> bytes = NameBytesFromWide(text)) return *bytes;
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return {};
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-    utf8.resize(static_cast<std::size_t>(size - 1));
-    return utf8;
+    return win32::Utf8FromWide(wide);
 }
 
 }  // namespace

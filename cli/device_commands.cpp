@@ -1,0 +1,58 @@
+#include "cli/device_commands.h"
+
+#include "cli/exit_codes.h"
+#include "cli/failure_report.h"
+#include "cli/json_commands.h"
+#include "cli/parallel_update.h"
+#include "cli/station_mode.h"
+#include "cli/update_command.h"
+#include "protocol/target_device.h"
+
+namespace cli {
+namespace {
+
+// Narrows the target to the selected device, where the options ask for more
+// than "the first NELD device" (which the lookup finds by itself).
+bool Choose(const StationOptions& options, const std::string& path, const Console& console, NeldDevice& chosen,
+            int& failure)
+{
+    const Selection selection = options.SelectionWith(path);
+    const WaitPolicy wait = options.Wait();
+    if (!selection.ByStableName() && !wait.wait) return true;
+    const SelectionResult result = WaitForDevice(selection, wait, console.err);
+    if (result.exit != EXIT_OK) {
+        failure = ReportFailure(result.message, result.exit, options.json, console);
+        return false;
+    }
+    chosen = result.device;
+    RestrictTargetTo(chosen.path);
+    return true;
+}
+
+}  // namespace
+
+int RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
+                 const FailureReasons& reasons)
+{
+    NeldDevice chosen;
+    int failure = EXIT_OK;
+    if (!Choose(options, device, console, chosen, failure)) return failure;
+    if (options.json) return ReadIdentifierJson(chosen, console);
+    return ReadIdentifier(console, reasons);
+}
+
+int RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,
+                     const std::string& imageArgument, const Console& console)
+{
+    UpdateJob update;
+    update.imageArgument = imageArgument;
+    update.json = options.json;
+    update.history = options.History();
+    if (options.each) return RunStation({options.SelectionWith(device), update, options.maxDevices}, console);
+    if (options.all) return RunAll({options.SelectionWith(device), update, simulate}, console);
+    int failure = EXIT_OK;
+    if (!Choose(options, device, console, update.device, failure)) return failure;
+    return UpdateOnce(update, console);
+}
+
+}  // namespace cli

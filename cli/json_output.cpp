@@ -1,0 +1,27 @@
+#include "cli/json_output.h"
+
+#include <cstring>
+
+namespace cli {
+
+void PrintJson(std::FILE* out, const Json& document)
+{
+    const std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::fputs(text.c_str(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+Json JsonError(const std::string& message, int exitStatus)
+{
+    return Json{{"error", message}, {"exit", exitStatus}};
+}
+
+bool ArgumentsAskForJson(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--json") == 0) return true;
+    return false;
+}
+
+}  // namespace cli

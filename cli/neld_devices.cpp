@@ -1,0 +1,66 @@
+#include "cli/neld_devices.h"
+
+#include "platform/device_port.h"
+#include "cli/run_watch.h"
+#include "platform/backend.h"
+#include "protocol/Usb_trans.h"
+
+namespace cli {
+
+std::string IdentifierHex(const DataUSB_t& reply)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) {
+        const std::uint8_t byte = reply[PACKET_IDENTIFIER + i];
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0x0F];
+    }
+    return hex;
+}
+
+void ReadIdentifierOf(NeldDevice& device)
+{
+    const ScopedRunWatch watching;
+    RestrictTargetTo(device.path);
+    const bool answered = Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0;
+    RestrictTargetTo({});
+    device.identifier = answered ? IdentifierHex(inPacket) : std::string();
+    device.busy = watching.watch.busy;
+    device.holder = watching.watch.holder;
+}
+
+void ProbeReservation(NeldDevice& device)
+{
+    DWORD holder = 0;
+    const HANDLE reservation = platform::ReserveDevice(device.path.c_str(), &holder);
+    if (reservation != INVALID_HANDLE_VALUE) {
+        platform::ReleaseDevice(reservation);
+        device.busy = false;
+        return;
+    }
+    device.busy = platform::GetLastError() == ERROR_BUSY;
+    device.holder = device.busy ? holder : 0;
+}
+
+std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers)
+{
+    NeldHidLibrary& library = *BoundLibrary();
+    library.Enumerate();
+    const auto& identities = library.IdentityByPath();
+    std::vector<NeldDevice> devices;
+    for (const std::string& path : library.DevicePaths()) {
+        if (identities.at(path) != ExpectedIdentity) continue;
+        NeldDevice device;
+        device.path = path;
+        device.port = platform::PortOfDevicePath(path);
+        devices.push_back(device);
+    }
+    for (NeldDevice& device : devices) {
+        if (readIdentifiers) ReadIdentifierOf(device);
+        else ProbeReservation(device);
+    }
+    return devices;
+}
+
+}  // namespace cli

@@ -1,0 +1,36 @@
+// The NELD devices present now, each with its port and, where asked, its
+// identifier, read with one read-ID transaction held to that device alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+#include "protocol/packet.h"
+
+namespace cli {
+
+struct NeldDevice {
+    std::string path;
+    std::string port;        // empty where the platform cannot tell
+    std::string identifier;  // 24 upper-case hex digits; empty until read, or when the read failed
+    bool busy = false;       // another process of ours has it reserved
+    DWORD holder = 0;        // that process, 0 when it cannot be told
+};
+
+// The listed interfaces whose identity is the NELD one, in enumeration order.
+// Clears the target restriction when it reads identifiers.
+std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers);
+
+// Reads the identifier of the device at `path` only; fills `identifier`, or
+// `busy` and `holder` when another process of ours has it.
+void ReadIdentifierOf(NeldDevice& device);
+
+// Whether another process of ours has the device reserved, without any report.
+void ProbeReservation(NeldDevice& device);
+
+// The identifier in a reply, as `neld id` prints it.
+std::string IdentifierHex(const DataUSB_t& reply);
+
+}  // namespace cli

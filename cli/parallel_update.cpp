@@ -1,0 +1,164 @@
+#include "cli/parallel_update.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "cli/exit_codes.h"
+#include "cli/failure_report.h"
+#include "cli/parallel_display.h"
+#include "cli/stop_request.h"
+#include "platform/child_process.h"
+#include "platform/host_paths.h"
+#include "update/Filedata.h"
+
+namespace cli {
+namespace {
+
+// The devices the selection allows, with their identifiers read.
+std::vector<NeldDevice> DevicesToUpdate(const Selection& selection)
+{
+    std::vector<NeldDevice> chosen;
+    for (const NeldDevice& device : PresentNeldDevices(true))
+        if (SelectionMatches(selection, device)) chosen.push_back(device);
+    return chosen;
+}
+
+std::vector<std::string> WorkerArguments(const ParallelJob& job, const NeldDevice& device)
+{
+    std::vector<std::string> arguments;
+    if (job.simulate) arguments.push_back("--simulate");
+    arguments.insert(arguments.end(),
+                     {"--json", "--no-history", "--device", device.path, "update", job.update.imageArgument});
+    return arguments;
+}
+
+// The workers' reports, shared between their readers and the display.
+struct Board {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<WorkerReport> reports;
+    std::size_t running = 0;
+};
+
+void ReadWorker(Board& board, std::size_t index, platform::ChildProcess& worker)
+{
+    for (std::string line; worker.ReadLine(line);) {
+        const std::lock_guard<std::mutex> locked(board.lock);
+        board.reports[index].Take(line);
+        board.changed.notify_one();
+    }
+    const int status = worker.Wait();
+    const std::lock_guard<std::mutex> locked(board.lock);
+    board.reports[index].Ended(status);
+    --board.running;
+    board.changed.notify_one();
+}
+
+void PrintJsonProgress(const std::vector<WorkerReport>& reports, std::vector<int>& shown,
+                       std::vector<bool>& ended, std::FILE* out)
+{
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const WorkerReport& report = reports[i];
+        if (report.percent > shown[i]) {
+            shown[i] = report.percent;
+            PrintJson(out, Json{{"event", "progress"}, {"path", report.device.path}, {"percent", report.percent}});
+        }
+        if (report.finished && !ended[i]) {
+            ended[i] = true;
+            PrintJson(out, Json{{"event", "device"},
+                                {"path", report.device.path},
+                                {"port", report.device.port.empty() ? Json(nullptr) : Json(report.device.port)},
+                                {"id", report.device.identifier.empty() ? Json(nullptr) : Json(report.device.identifier)},
+                                {"code", report.code},
+                                {"result", report.result},
+                                {"seconds", report.seconds},
+                                {"exit", report.exit}});
+        }
+    }
+}
+
+// Runs one worker per device and follows them until every one has ended.
+std::vector<WorkerReport> RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices,
+                                     const Console& console)
+{
+    Board board;
+    for (const NeldDevice& device : devices) {
+        WorkerReport report;
+        report.device = device;
+        board.reports.push_back(report);
+    }
+    const std::filesystem::path program = platform::OwnExecutable();
+    std::vector<std::unique_ptr<platform::ChildProcess>> workers;
+    for (const NeldDevice& device : devices)
+        workers.push_back(std::make_unique<platform::ChildProcess>(program, WorkerArguments(job, device)));
+
+    std::vector<std::thread> readers;
+    board.running = devices.size();
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        readers.emplace_back(ReadWorker, std::ref(board), i, std::ref(*workers[i]));
+
+    ParallelDisplay display(console.err, console.errIsTerminal);
+    std::vector<int> shown(devices.size(), -1);
+    std::vector<bool> ended(devices.size(), false);
+    {
+        std::unique_lock<std::mutex> locked(board.lock);
+        for (;;) {
+            if (job.update.json) PrintJsonProgress(board.reports, shown, ended, console.out);
+            else display.Show(board.reports);
+            if (board.running == 0) break;
+            board.changed.wait(locked);
+        }
+    }
+    for (std::thread& reader : readers) reader.join();
+    return board.reports;
+}
+
+int OverallStatus(const std::vector<WorkerReport>& reports)
+{
+    for (const WorkerReport& report : reports)
+        if (!report.Succeeded()) return report.exit;
+    return EXIT_OK;
+}
+
+void RecordHistory(const ParallelJob& job, const std::vector<WorkerReport>& reports, std::FILE* err)
+{
+    const std::string sha256 = LoadedImageSha256();
+    for (const WorkerReport& report : reports) {
+        UpdateRecord record;
+        record.port = report.device.port;
+        record.path = report.device.path;
+        record.identifier = report.device.identifier;
+        record.imageName = job.update.imageArgument;
+        record.imageSize = imageLength;
+        record.imageSha256 = sha256;
+        record.code = report.code;
+        record.result = report.result;
+        record.seconds = report.seconds;
+        AppendHistory(job.update.history, record, err);
+    }
+}
+
+}  // namespace
+
+int RunAll(const ParallelJob& job, const Console& console)
+{
+    const int imageStatus = CheckImageBeforeDevices(job.update.imageArgument, job.update.json, console);
+    if (imageStatus != EXIT_OK) return imageStatus;
+    const std::vector<NeldDevice> devices = DevicesToUpdate(job.selection);
+    if (devices.empty()) {
+        return ReportFailure("no NELD device to update", EXIT_NO_MATCH, job.update.json, console);
+    }
+    // A stop request reaches the workers as well; this process waits for them
+    // to end and reports what they did.
+    const StopRequestScope catchStops;
+    const std::vector<WorkerReport> reports = RunWorkers(job, devices, console);
+    RecordHistory(job, reports, console.err);
+    const int status = OverallStatus(reports);
+    if (job.update.json) PrintJson(console.out, Json{{"event", "summary"}, {"devices", reports.size()}, {"exit", status}});
+    else PrintSummary(reports, console.out);
+    return status;
+}
+
+}  // namespace cli

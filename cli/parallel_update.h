@@ -1,0 +1,22 @@
+// `neld update --all FILE`: every connected NELD device at once, one worker
+// process per device (this same program, pinned to the device with --device,
+// reporting in JSON Lines), so a crash or a hung device stops only its own
+// update. One progress line per device, then a summary table.
+#pragma once
+
+#include "cli/device_selection.h"
+#include "cli/update_command.h"
+
+namespace cli {
+
+struct ParallelJob {
+    Selection selection;  // narrows "every device" where given
+    UpdateJob update;
+    bool simulate = false;  // the workers use the simulated world too
+};
+
+// 0 only when every device was updated; otherwise the first failing device's
+// status (in enumeration order).
+int RunAll(const ParallelJob& job, const Console& console);
+
+}  // namespace cli

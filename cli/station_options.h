@@ -1,0 +1,44 @@
+// The options for production lines: stable selection, waiting, many devices,
+// JSON and the history, added to the command line beside the others.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "cli/device_selection.h"
+#include "cli/history.h"
+#include "cli/wait_for_device.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace cli {
+
+struct StationOptions {
+    std::string port;
+    std::string identifier;
+    std::string waitText;
+    bool json = false;
+    bool noHistory = false;
+    std::string historyFile;
+    bool each = false;
+    bool all = false;
+    unsigned maxDevices = 0;  // hidden: ends --each after this many updates, for tests
+    std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
+    CLI::Option* wait = nullptr;
+
+    Selection SelectionWith(const std::string& device) const;
+    WaitPolicy Wait() const;
+    HistoryChoice History() const;
+};
+
+void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options);
+CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options);
+
+// After parsing: normalises the identifier; an empty message when all is well,
+// else the usage error.
+std::string CheckStationOptions(StationOptions& options, bool tracing);
+
+}  // namespace cli

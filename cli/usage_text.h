@@ -1,0 +1,23 @@
+// Texts of the command line's own: the exit statuses for --help, and the
+// answer to a command it does not know.
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+const char* ExitStatusText();
+
+// The message for an option that needs a value but is followed by another
+// option ("--device --simulate"); empty when there is none.
+std::string OptionTakenAsValue(int argc, const char* const* argv);
+
+// "neld: unknown command 'X'; ..." when the first word that is no option nor
+// an option's value names no command; empty otherwise.
+std::string UnknownCommand(const CLI::App& app, int argc, const char* const* argv);
+
+}  // namespace cli

@@ -1,0 +1,61 @@
+#include "cli/wait_for_device.h"
+
+#include <algorithm>
+
+#include "cli/exit_codes.h"
+#include "cli/stop_request.h"
+#include "platform/backend.h"
+
+namespace cli {
+namespace {
+
+constexpr double kMsPerSecond = 1000.0;
+
+bool StillPresent(const std::string& path)
+{
+    const std::vector<NeldDevice> present = PresentNeldDevices(false);
+    return std::any_of(present.begin(), present.end(), [&path](const NeldDevice& d) { return d.path == path; });
+}
+
+}  // namespace
+
+SelectionResult WaitForDevice(const Selection& selection, const WaitPolicy& policy, std::FILE* err)
+{
+    SelectionResult result = SelectDevice(selection);
+    if (!policy.wait) return result;
+    double waitedMs = 0;
+    bool told = false;
+    // An ambiguous identifier does not settle by waiting.
+    while (result.exit == EXIT_NO_MATCH || result.exit == EXIT_BUSY) {
+        if (StopRequested()) {
+            result.exit = EXIT_INTERRUPTED;
+            result.message = "interrupted while waiting for a NELD device";
+            return result;
+        }
+        if (policy.seconds && waitedMs >= *policy.seconds * kMsPerSecond) {
+            result.exit = EXIT_WAIT_TIMEOUT;
+            result.message = "no NELD device came within the wait; last: " + result.message;
+            return result;
+        }
+        if (!told) {
+            std::fputs("neld: waiting for a NELD device\u2026\n", err);
+            std::fflush(err);
+            told = true;
+        }
+        platform::Sleep(DEVICE_POLL_INTERVAL_MS);
+        waitedMs += DEVICE_POLL_INTERVAL_MS;
+        result = SelectDevice(selection);
+    }
+    return result;
+}
+
+bool WaitUntilGone(const std::string& path)
+{
+    while (StillPresent(path)) {
+        if (StopRequested()) return false;
+        platform::Sleep(DEVICE_POLL_INTERVAL_MS);
+    }
+    return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,40 @@
+// A child process of ours whose standard output we read line by line; its
+// standard input and error are ours.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+inline constexpr int CHILD_NOT_STARTED = -1;
+
+class ChildProcess {
+public:
+    // Starts `program` with `arguments` (each in the command line's narrow
+    // form, as this process received its own). Check Started().
+    ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+    // Waits for a child still running, so none outlives its parent's view.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const;
+    // The next line of the child's output without its newline; false once the
+    // output has ended.
+    bool ReadLine(std::string& line);
+    // Waits for the child to end: its exit status, or 128 + the signal that
+    // ended it (Linux), or CHILD_NOT_STARTED.
+    int Wait();
+
+    struct Os;
+
+private:
+    std::unique_ptr<Os> os_;
+    std::string buffered_;
+    bool ended_ = false;
+};
+
+}  // namespace platform

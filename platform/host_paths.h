@@ -1,0 +1,23 @@
+// Where this user's state lives, what this machine is called, and where our
+// own executable is.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// The per-user state folder of the command line ("neld" inside the system's
+// state folder); empty when neither the environment nor the home tells one.
+std::filesystem::path NeldStateDirectory();
+
+// This machine's host name; empty when it cannot be told.
+std::string HostName();
+
+// The executable this process runs.
+std::filesystem::path OwnExecutable();
+
+// A file name from the command line, as a path.
+std::filesystem::path PathFromArgument(const std::string& argument);
+
+}  // namespace platform

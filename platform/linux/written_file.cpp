@@ -1,0 +1,19 @@
+#include "platform/written_file.h"
+
+#include <cerrno>
+
+#include "platform/file_name_bytes.h"
+
+namespace platform {
+
+UniqueFile CreateFileForWriting(const std::u16string& fileName)
+{
+    const auto bytes = NameBytesFromWide(fileName);
+    if (!bytes) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return UniqueFile(std::fopen(bytes->c_str(), "w"));
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+// CreateProcessW with the child's standard output on an anonymous pipe. The
+// pipe's write end is made inheritable only for the one CreateProcessW that
+// hands it over, so no other child holds it open and its end is seen.
+#include <windows.h>
+
+#include <mutex>
+
+#include "platform/child_process.h"
+#include "platform/quoted_command_line.h"
+#include "platform/open_file.h"
+
+namespace platform {
+
+struct ChildProcess::Os {
+    HANDLE process = nullptr;
+    HANDLE output = nullptr;
+    bool waited = false;
+    int status = CHILD_NOT_STARTED;
+};
+
+std::size_t ReadChildOutput(ChildProcess::Os& os, char* buffer, std::size_t capacity)
+{
+    DWORD got = 0;
+    if (!ReadFile(os.output, buffer, static_cast<DWORD>(capacity), &got, nullptr)) return 0;
+    return got;
+}
+
+namespace {
+
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle = nullptr) : handle_(handle) {}
+    ~OwnedHandle()
+    {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    HANDLE Get() const { return handle_; }
+    HANDLE* Out() { return &handle_; }
+    HANDLE Release()
+    {
+        const HANDLE handle = handle_;
+        handle_ = nullptr;
+        return handle;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Children are started one at a time, so only one pipe end is inheritable at once.
+std::mutex& StartLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::u16string Wide(const std::filesystem::path& path)
+{
+    const std::wstring native = path.native();
+    return std::u16string(native.begin(), native.end());
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+    : os_(std::make_unique<Os>())
+{
+    std::vector<std::u16string> words{Wide(program)};
+    for (const std::string& argument : arguments) words.push_back(FileNameFromArgument(argument));
+    std::u16string line = QuotedCommandLine(words);
+    const std::wstring program16 = program.native();
+
+    const std::lock_guard<std::mutex> starting(StartLock());
+    OwnedHandle readEnd, writeEnd;
+    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), nullptr, 0)) return;
+    if (!SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return;
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd.Get();
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started{};
+    std::wstring mutableLine(line.begin(), line.end());
+    if (!CreateProcessW(program16.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return;
+    CloseHandle(started.hThread);
+    os_->process = started.hProcess;
+    os_->output = readEnd.Release();
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (os_->output != nullptr) CloseHandle(os_->output);
+    Wait();
+    if (os_->process != nullptr) CloseHandle(os_->process);
+}
+
+bool ChildProcess::Started() const { return os_->process != nullptr; }
+
+int ChildProcess::Wait()
+{
+    if (!Started() || os_->waited) return os_->status;
+    WaitForSingleObject(os_->process, INFINITE);
+    DWORD code = 0;
+    os_->waited = true;
+    if (GetExitCodeProcess(os_->process, &code)) os_->status = static_cast<int>(code);
+    return os_->status;
+}
+
+}  // namespace platform

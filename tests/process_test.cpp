@@ -1,0 +1,130 @@
+// The built neld itself, run as separate processes: its workers, its parallel
+// mode over simulated devices, and the command lines that start them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/child_process.h"
+#include "platform/quoted_command_line.h"
+#include "sample/sample_image.h"
+#include "temp_dir.h"
+
+namespace {
+
+// Set by the build: the neld program next to these tests.
+const std::filesystem::path kNeld = NELD_PROGRAM;
+
+void SetEnvironment(const char* name, const char* value)
+{
+#if defined(_WIN32)
+    _putenv_s(name, value);
+#else
+    if (value[0] == '\0') unsetenv(name);
+    else setenv(name, value, 1);
+#endif
+}
+
+struct Finished {
+    std::vector<std::string> lines;
+    int status = platform::CHILD_NOT_STARTED;
+};
+
+Finished RunNeld(const std::vector<std::string>& arguments)
+{
+    platform::ChildProcess child(kNeld, arguments);
+    Finished finished;
+    EXPECT_TRUE(child.Started());
+    for (std::string line; child.ReadLine(line);) finished.lines.push_back(line);
+    finished.status = child.Wait();
+    return finished;
+}
+
+TEST(CommandLineTest, QuotingGivesEachArgumentBackWhole)
+{
+    const std::pair<std::u16string, std::u16string> cases[] = {
+        {u"plain", u"plain"},
+        {u"", u"\"\""},
+        {u"two words", u"\"two words\""},
+        {u"say \"hi\"", u"\"say \\\"hi\\\"\""},
+        {u"C:\\dir\\", u"C:\\dir\\"},
+        {u"C:\\my dir\\", u"\"C:\\my dir\\\\\""},
+        {u"a\\\\\"b", u"\"a\\\\\\\\\\\"b\""},
+        {u"\\\\?\\hid#vid_0912&pid_a077#7&1a2b&0&0000#{4d1e}", u"\\\\?\\hid#vid_0912&pid_a077#7&1a2b&0&0000#{4d1e}"},
+        {u"tab\there", u"\"tab\there\""},
+    };
+    for (const auto& [argument, quoted] : cases) EXPECT_EQ(platform::QuotedArgument(argument), quoted);
+    EXPECT_EQ(platform::QuotedCommandLine({u"neld.exe", u"update", u"my image.neld"}), u"neld.exe update \"my image.neld\"");
+}
+
+TEST(ChildProcessTest, AWorkerGetsItsArgumentsWholeAndReportsItsStatus)
+{
+    const test::TempDir dir("neld_child");
+    const std::string image = dir.Write("two  spaces & caret^ (odd).neld", sample::MakeImage(1)).string();
+    const Finished checked = RunNeld({"--json", "check", image});
+    ASSERT_EQ(checked.lines.size(), 1u);
+    const auto document = nlohmann::json::parse(checked.lines[0]);
+    EXPECT_EQ(document["file"], image);
+    EXPECT_EQ(document["wellFormed"], true);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(RunNeld({"--json", "check", image + ".missing"}).status, 66);
+}
+
+TEST(ChildProcessTest, AProgramThatCannotStartSaysSo)
+{
+    platform::ChildProcess child(kNeld.parent_path() / "no-such-program", {});
+    EXPECT_FALSE(child.Started());
+    std::string line;
+    EXPECT_FALSE(child.ReadLine(line));
+    EXPECT_EQ(child.Wait(), platform::CHILD_NOT_STARTED);
+}
+
+// N devices, one worker process each, all at once: every device is updated,
+// each by its own worker, and the parent records each in the history.
+TEST(ParallelUpdateTest, EveryDeviceIsUpdatedByAWorkerOfItsOwn)
+{
+    constexpr int kDevices = 5;
+    const test::TempDir dir("neld_all");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(2)).string();
+    const std::string history = (dir.Path() / "history.jsonl").string();
+    SetEnvironment("NELD_SIMULATE_DEVICES", std::to_string(kDevices).c_str());
+    const Finished all = RunNeld({"--simulate", "--json", "--history", history, "update", "--all", image});
+    SetEnvironment("NELD_SIMULATE_DEVICES", "");
+    EXPECT_EQ(all.status, 0);
+
+    std::set<std::string> updatedPaths, updatedIds;
+    int summaries = 0;
+    for (const std::string& line : all.lines) {
+        const auto event = nlohmann::json::parse(line);
+        if (event["event"] == "device") {
+            EXPECT_EQ(event["code"], 0) << line;
+            updatedPaths.insert(event["path"].get<std::string>());
+            updatedIds.insert(event["id"].get<std::string>());
+        }
+        if (event["event"] == "summary") {
+            ++summaries;
+            EXPECT_EQ(event["devices"], kDevices);
+            EXPECT_EQ(event["exit"], 0);
+        }
+    }
+    EXPECT_EQ(updatedPaths.size(), std::size_t{kDevices});
+    EXPECT_EQ(updatedIds.size(), std::size_t{kDevices});
+    EXPECT_EQ(summaries, 1);
+
+    std::ifstream in(history);
+    std::set<std::string> recorded;
+    for (std::string line; std::getline(in, line);) recorded.insert(nlohmann::json::parse(line)["id"].get<std::string>());
+    EXPECT_EQ(recorded, updatedIds);
+}
+
+TEST(ParallelUpdateTest, AnImageThatCannotBeSentStartsNoWorker)
+{
+    const test::TempDir dir("neld_all_fail");
+    const std::string malformed = dir.Write("short.neld", std::vector<std::uint8_t>(40)).string();
+    EXPECT_EQ(RunNeld({"--simulate", "--no-history", "update", "--all", malformed}).status, 16);
+    EXPECT_EQ(RunNeld({"--simulate", "--trace", (dir.Path() / "t").string(), "update", "--all", malformed}).status, 64);
+}
+
+}  // namespace

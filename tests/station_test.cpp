@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "cli/stop_request.h"
+#include "neld_fixture.h"
+
+namespace {
+
+using test::HexOf;
+
+const device_model::Identifier kA = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+const device_model::Identifier kB = {0xB0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+
+class StationTest : public test::NeldTest {
+protected:
+    // Plays the operator: each plug stays in for `stay` enumerations after its
+    // update is recorded, comes out, and `stay` enumerations later the next
+    // one goes in.
+    void Operate(std::vector<std::shared_ptr<device_model::NeldDevice>> plugs, unsigned stay)
+    {
+        for (auto& device : plugs) device->Unplug();
+        plugs.front()->Plug();
+        world.beforeEnumeration = [this, plugs, stay, current = std::size_t{0}, since = 0u,
+                                   out = false](unsigned) mutable {
+            if (!out) {
+                if (HistoryLines().size() <= current || ++since <= stay) return;
+                plugs[current]->Unplug();
+                out = true;
+                since = 0;
+                return;
+            }
+            if (++since <= stay || current + 1 >= plugs.size()) return;
+            plugs[++current]->Plug();
+            out = false;
+            since = 0;
+        };
+    }
+};
+
+TEST_F(StationTest, EachPlugIsUpdatedOnceAndAFailureDoesNotEndTheLoop)
+{
+    auto a = AddDevice(kA);
+    auto b = AddDevice(kB);
+    b->faults.failWrite = 4;  // after its identifier, start and header: its first block
+    Operate({a, b, a}, 8);
+    const std::string image = Image("image.neld", 70);
+    EXPECT_EQ(Neld({"--json", "--history", history, "update", "--each", "--max-devices", "3", image}), 4)
+        << "the status says one failed";
+
+    std::vector<std::pair<std::string, int>> results;
+    for (const auto& document : OutDocuments()) {
+        if (document.value("event", "") == "result") results.emplace_back(document["id"], document["code"]);
+    }
+    const std::vector<std::pair<std::string, int>> expected = {{HexOf(kA), 0}, {HexOf(kB), 4}, {HexOf(kA), 0}};
+    EXPECT_EQ(results, expected);
+    EXPECT_EQ(a->Starts(), 2u) << "once for each of its two plugs";
+    EXPECT_EQ(b->Starts(), 1u);
+    EXPECT_EQ(a->ReassembledImage(), test::AsDeviceSeesIt(sample::MakeImage(70)));
+    EXPECT_EQ(HistoryLines().size(), 3u);
+}
+
+TEST_F(StationTest, AStopRequestEndsTheStationBetweenDevices)
+{
+    auto a = AddDevice(kA);
+    world.beforeEnumeration = [this](unsigned) {
+        if (HistoryLines().size() == 1) cli::RequestStop();
+    };
+    EXPECT_EQ(Neld({"--history", history, "update", "--each", Image("image.neld", 5)}), 130);
+    cli::ClearStopRequest();
+    EXPECT_EQ(a->Starts(), 1u);
+    EXPECT_NE(Err().find("neld: interrupted after 1 device\n"), std::string::npos) << Err();
+    EXPECT_NE(Out().find("neld: updating " + world.interfaces[0].path + ", identifier " + HexOf(kA)),
+              std::string::npos)
+        << Out();
+}
+
+TEST_F(StationTest, AnImageThatCannotBeSentEndsTheStationAtOnce)
+{
+    auto a = AddDevice(kA);
+    EXPECT_EQ(Neld({"update", "--each", (dir.Path() / "missing.neld").string()}), 66);
+    EXPECT_EQ(Neld({"update", "--each", dir.Write("short.neld", std::vector<std::uint8_t>(40)).string()}), 16);
+    EXPECT_EQ(a->Writes(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cli/stop_request.h"
+#include "neld_fixture.h"
+
+namespace {
+
+constexpr const char* kWaiting = "neld: waiting for a NELD device\u2026\n";
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class WaitTest : public test::NeldTest {};
+
+TEST_F(WaitTest, IdWaitsForADeviceThatIsPluggedInLater)
+{
+    auto device = AddDevice({7});
+    device->Unplug();
+    world.beforeEnumeration = [this, device](unsigned) {
+        if (world.clock.NowMs() >= 3000) device->Plug();
+    };
+    ASSERT_EQ(Neld({"--wait", "id"}), 0) << Err();
+    EXPECT_EQ(Out(), "070000000000000000000000\n");
+    EXPECT_EQ(Occurrences(Err(), kWaiting), 1u) << Err();
+    const auto& sleeps = world.clock.Sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 250u), 12) << "polled every 250 ms until the device came";
+}
+
+TEST_F(WaitTest, AWaitThatRunsOutExitsWithItsOwnStatus)
+{
+    EXPECT_EQ(Neld({"--wait=2", "id"}), 124);
+    EXPECT_EQ(Occurrences(Err(), kWaiting), 1u);
+    EXPECT_EQ(world.clock.NowMs(), 2000u);
+    EXPECT_EQ(Neld({"--json", "--wait=0.5", "--no-history", "update", Image("i.neld", 1)}), 124);
+    const auto documents = OutDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0]["exit"], 124);
+}
+
+TEST_F(WaitTest, AStopRequestEndsTheWait)
+{
+    world.beforeEnumeration = [this](unsigned) {
+        if (world.clock.NowMs() >= 1000) cli::RequestStop();
+    };
+    EXPECT_EQ(Neld({"--wait", "id"}), 130);
+    cli::ClearStopRequest();
+}
+
+TEST_F(WaitTest, WaitingOptionsThatMakeNoSense)
+{
+    EXPECT_EQ(Neld({"--wait=soon", "id"}), 64);
+    EXPECT_EQ(Neld({"--wait=-1", "id"}), 64);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WaitTest, ADevicePathWaitedForNeedNotBeThereYet)
+{
+    auto device = AddDevice({3});
+    const std::string path = world.interfaces[0].path;
+    device->Unplug();
+    world.beforeEnumeration = [this, device](unsigned) {
+        if (world.clock.NowMs() >= 500) device->Plug();
+    };
+    EXPECT_EQ(Neld({"--device", path, "--wait=5", "id"}), 0) << Err();
+    EXPECT_EQ(Out(), "030000000000000000000000\n");
+}
+
+}  // namespace

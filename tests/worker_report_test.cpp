@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "cli/worker_report.h"
+#include "platform/child_process.h"
+
+namespace {
+
+// What the parent makes of a worker's output and its end.
+TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        int status;
+        bool succeeded;
+        int exit;
+        const char* result;
+    };
+    const Case cases[] = {
+        {{R"({"event":"progress","percent":50})", R"({"event":"result","code":0,"exit":0,"result":"update succeeded","seconds":1.5})"},
+         0, true, 0, "update succeeded"},
+        {{R"({"event":"result","code":4,"exit":4,"result":"the device did not confirm a data block"})"},
+         4, false, 4, "the device did not confirm a data block"},
+        {{R"({"event":"result","code":1,"exit":75,"error":"busy: being updated by process 7"})"},
+         75, false, 75, "busy: being updated by process 7"},
+        {{R"({"event":"progress","percent":30})", "garbage", "{\"event\":"}, 139, false, 139,
+         "the worker ended without a result (exit status 139)"},
+        {{}, 0, false, 1, "the worker ended without a result (exit status 0)"},
+        {{}, platform::CHILD_NOT_STARTED, false, 1, "the worker could not be started"},
+    };
+    for (const Case& c : cases) {
+        cli::WorkerReport report;
+        for (const std::string& line : c.lines) report.Take(line);
+        report.Ended(c.status);
+        EXPECT_EQ(report.Succeeded(), c.succeeded) << c.result;
+        EXPECT_EQ(report.exit, c.exit) << c.result;
+        EXPECT_EQ(report.result, c.result);
+    }
+}
+
+}  // namespace
