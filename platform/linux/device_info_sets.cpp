@@ -11,9 +11,10 @@ constexpr DWORD SPINT_ACTIVE = 0x00000001;
 constexpr DWORD kDetailHeaderBytes = DETAIL_DATA_SIZE_FIELD - 1;
 }  // namespace
 
-HDEVINFO DeviceInfoSets::Create(std::vector<std::string> paths)
+HDEVINFO DeviceInfoSets::Create(InterfacePaths paths)
 {
-    auto snapshot = std::make_unique<Snapshot>(std::move(paths));
+    if (paths == nullptr) paths = std::make_shared<const std::vector<std::string>>();
+    auto snapshot = std::make_unique<Snapshot>(Snapshot{std::move(paths)});
     const HDEVINFO set = snapshot.get();
     sets_.emplace(set, std::move(snapshot));
     return set;
@@ -32,7 +33,7 @@ BOOL DeviceInfoSets::EnumInterface(HDEVINFO set, const GUID* classGuid, DWORD me
     if (snapshot == nullptr || interfaceData == nullptr || interfaceData->cbSize != INTERFACE_DATA_SIZE_FIELD)
         return FALSE;
     if (classGuid == nullptr || !SameGuid(*classGuid, HID_INTERFACE_CLASS)) return FALSE;
-    if (memberIndex >= snapshot->size()) return FALSE;
+    if (memberIndex >= snapshot->paths->size()) return FALSE;
     interfaceData->InterfaceClassGuid = HID_INTERFACE_CLASS;
     interfaceData->Flags = SPINT_ACTIVE;
     // The record has to lead back to its interface, as SetupAPI's own does.
@@ -44,9 +45,9 @@ const std::string* DeviceInfoSets::PathOf(HDEVINFO set, const SP_DEVICE_INTERFAC
 {
     const Snapshot* snapshot = Find(set);
     if (snapshot == nullptr || interfaceData == nullptr || interfaceData->cbSize != INTERFACE_DATA_SIZE_FIELD ||
-        interfaceData->Reserved >= snapshot->size())
+        interfaceData->Reserved >= snapshot->paths->size())
         return nullptr;
-    return &(*snapshot)[interfaceData->Reserved];
+    return &(*snapshot->paths)[interfaceData->Reserved];
 }
 
 BOOL DeviceInfoSets::InterfaceDetail(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA* interfaceData,

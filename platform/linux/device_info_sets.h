@@ -1,5 +1,6 @@
 // SetupAPI device-information sets over snapshots of interface paths: each
-// set keeps the paths present when it was made, until it is destroyed.
+// set keeps the paths present when it was made, until it is destroyed. Sets
+// made while the same paths were present share one unchanging list of them.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +13,11 @@
 
 namespace platform::linuxhost {
 
+using InterfacePaths = std::shared_ptr<const std::vector<std::string>>;
+
 class DeviceInfoSets {
 public:
-    HDEVINFO Create(std::vector<std::string> paths);
+    HDEVINFO Create(InterfacePaths paths);
     BOOL EnumInterface(HDEVINFO set, const GUID* classGuid, DWORD memberIndex,
                        SP_DEVICE_INTERFACE_DATA* interfaceData) const;
     // Two calls: without a buffer (or with one too small) FALSE and the size
@@ -27,7 +30,10 @@ public:
     std::size_t OpenSets() const { return sets_.size(); }
 
 private:
-    using Snapshot = std::vector<std::string>;
+    // One per set, so each set is a handle of its own.
+    struct Snapshot {
+        InterfacePaths paths;
+    };
     const Snapshot* Find(HDEVINFO set) const;
     const std::string* PathOf(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA* interfaceData) const;
 

@@ -50,16 +50,17 @@ HDEVINFO HidrawBackend::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND,
     ClearDeniedNodes();
     const bool hidInterfaces = classGuid != nullptr && SameGuid(*classGuid, HID_INTERFACE_CLASS) &&
                                (flags & DIGCF_DEVICEINTERFACE) != 0;
-    if (!hidInterfaces) return sets_.Create({});
+    if (!hidInterfaces) return sets_.Create(nullptr);
     const std::vector<NodeDescription>& nodes = catalog_.Present();
-    if (catalog_.Generation() != pathsGeneration_) {
+    if (paths_ == nullptr || catalog_.Generation() != pathsGeneration_) {
         pathsGeneration_ = catalog_.Generation();
-        paths_.clear();
+        auto paths = std::make_shared<std::vector<std::string>>();
         std::set<std::string> present;
         for (const NodeDescription& node : nodes) {
-            paths_.push_back(InterfacePathOf(*node));
+            paths->push_back(InterfacePathOf(*node));
             present.insert(node->name);
         }
+        paths_ = std::move(paths);
         // A node that went away takes its descriptor with it.
         kept_.KeepOnly(present);
     }

@@ -59,7 +59,7 @@ private:
     KeptNodes kept_;
     DeviceInfoSets sets_;
     // The interface paths of the catalog's latest generation of nodes.
-    std::vector<std::string> paths_;
+    InterfacePaths paths_;
     unsigned pathsGeneration_ = 0;
 };
 
