@@ -93,22 +93,22 @@ int PollTimeout(bool vanishing, Clock::time_point deadline, bool prompt)
 }  // namespace
 
 ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const device_model::NeldDevice& device,
-                              std::FILE* log)
+                              std::FILE* log, bool prompt)
 {
     bool vanishing = false;
     Clock::time_point deadline{};
-    PromptWindow prompt(kPromptWindow);
+    PromptWindow window(kPromptWindow);
     for (;;) {
-        pollfd watched[] = {{ep0, POLLIN, 0}, {signalFd, POLLIN, 0}, {prompt.fd(), POLLIN, 0}};
-        const int ready = ::poll(watched, 3, PollTimeout(vanishing, deadline, prompt.IsOpen()));
+        pollfd watched[] = {{ep0, POLLIN, 0}, {signalFd, POLLIN, 0}, {window.fd(), POLLIN, 0}};
+        const int ready = ::poll(watched, 3, PollTimeout(vanishing, deadline, window.IsOpen()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) throw std::system_error(errno, std::generic_category(), "poll");
         if (watched[1].revents != 0) return ServeEnd::Signalled;
-        if (watched[2].revents != 0) prompt.Closed();
+        if (watched[2].revents != 0) window.Closed();
         if (vanishing && Clock::now() >= deadline) return ServeEnd::Vanished;
         if (watched[0].revents == 0) {
             // Watching without sleeping, yet leaving the processor to whoever else wants it.
-            if (prompt.IsOpen()) ::sched_yield();
+            if (window.IsOpen()) ::sched_yield();
             continue;
         }
 
@@ -137,7 +137,7 @@ ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder
                 deadline = Clock::now() + kVanishGrace;
             }
         }
-        if (!vanishing) prompt.Open();
+        if (prompt && !vanishing) window.Open();
     }
 }
 

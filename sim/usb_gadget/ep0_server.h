@@ -16,8 +16,10 @@ enum class ServeEnd {
 // Serves until a signal arrives on `signalFd`, or until the model has left
 // and a grace time has passed in which every request is stalled, so the
 // host finishes the transfer that was answered before the device goes.
-// `log`, when given, gets one line per request.
+// `log`, when given, gets one line per request. With `prompt` it watches
+// for the next request a while after each one instead of sleeping
+// (prompt_window.h).
 ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const device_model::NeldDevice& device,
-                              std::FILE* log);
+                              std::FILE* log, bool prompt);
 
 }  // namespace usb_gadget

@@ -43,6 +43,9 @@ std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* arg
                    "unplug after this many feature reports (0: never)");
     app.add_option("--echo-on-read", options.faults.echoOnRead, "echo a command from this read after it on");
     app.add_flag("--never-echo", options.faults.neverEcho, "never echo a command");
+    app.add_flag("--prompt", options.prompt,
+                 "after each request, watch for the next one for a while without sleeping (for a device alone in "
+                 "the guest: many such devices crowd its processors)");
     try {
         app.parse(argc, argv);
         if (!identifier.empty() && !ParseIdentifier(identifier, options.identifier))

@@ -15,6 +15,7 @@ struct GadgetOptions {
     std::string mountDirectory;
     std::string imageOut;    // the image the device reassembled, written on exit
     std::string logFile;     // one line per control request
+    bool prompt = false;     // watches for the next request a while instead of sleeping
     device_model::Identifier identifier{};
     device_model::DeviceFaults faults;
 };

@@ -74,7 +74,7 @@ int Run(const usb_gadget::GadgetOptions& options)
         WriteAll(ep0.get(), usb_gadget::FunctionFsStrings(), "writing the strings");
         gadget.Bind(options.controller);
         const usb_gadget::ServeEnd end =
-            usb_gadget::ServeControlRequests(ep0.get(), signals.get(), responder, device, log.get());
+            usb_gadget::ServeControlRequests(ep0.get(), signals.get(), responder, device, log.get(), options.prompt);
         gadget.Unbind();
         if (log != nullptr)
             std::fprintf(log.get(), "end %s: %u writes, %u reads, %u starts\n",

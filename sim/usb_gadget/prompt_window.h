@@ -4,7 +4,8 @@
 // idle processor of an emulated machine costs about half a millisecond a
 // request. During an update the next request comes within the protocol's
 // longest wait, so the device never sleeps; once the host goes quiet it
-// sleeps again and costs nothing.
+// sleeps again and costs nothing. Only for a device alone in the emulated
+// machine: eight of them watching at once crowd out the programs they serve.
 #pragma once
 
 #include <chrono>
