@@ -1,5 +1,6 @@
 #include "protocol/device_run.h"
 
+#include "hid/HIDLibrary.h"
 #include "platform/backend.h"
 
 namespace {
@@ -14,6 +15,20 @@ RunState& State()
 {
     static RunState state;
     return state;
+}
+
+// A look whether a device is reserved (neld list, a wait) holds it for an
+// instant, a run for its whole length: a busy answer is tried again as
+// briefly as a refused open.
+HANDLE Reserve(const std::string& path, DWORD& holder)
+{
+    for (DWORD waited = 0;; waited += OPEN_RETRY_INTERVAL_MS) {
+        const HANDLE reservation = platform::ReserveDevice(path.c_str(), &holder);
+        if (reservation != INVALID_HANDLE_VALUE || waited >= OPEN_RETRY_LIMIT_MS ||
+            platform::GetLastError() != ERROR_BUSY)
+            return reservation;
+        platform::Sleep(OPEN_RETRY_INTERVAL_MS);
+    }
 }
 
 }  // namespace
@@ -38,7 +53,7 @@ PinResult PinTarget(const std::string& path, DWORD* holder)
     if (!state.underWay) return PinResult::Pinned;
     if (!state.pinned.empty()) return path == state.pinned ? PinResult::Pinned : PinResult::OtherDevice;
     DWORD holderProcess = 0;
-    const HANDLE reservation = platform::ReserveDevice(path.c_str(), &holderProcess);
+    const HANDLE reservation = Reserve(path, holderProcess);
     if (reservation == INVALID_HANDLE_VALUE && platform::GetLastError() == ERROR_BUSY) {
         if (holder != nullptr) *holder = holderProcess;
         return PinResult::Busy;

@@ -93,6 +93,16 @@ TEST_F(DeviceRunTest, ADeviceReservedByAnotherProcessIsRefusedAtOnce)
     EXPECT_EQ(Count(Call::SetFeature), 0u);
 }
 
+TEST_F(DeviceRunTest, AReservationHeldForAMomentIsWaitedOut)
+{
+    // Another process's look at the device, as `neld list` takes one.
+    world.interfaces[0].reservedBy = 4242;
+    world.interfaces[0].reservedForAttempts = 2;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(first->ReassembledImage(), test::AsDeviceSeesIt(image));
+    EXPECT_EQ(world.ReservationLog(), std::vector<std::string>{world.interfaces[0].path});
+}
+
 TEST_F(DeviceRunTest, AShortCollisionIsWaitedOut)
 {
     world.interfaces[0].heldForOpens = 3;

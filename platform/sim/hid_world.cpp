@@ -272,9 +272,10 @@ std::string HidWorld::ErrorText(DWORD error)
 HANDLE HidWorld::ReserveDevice(LPCSTR path, DWORD* holder)
 {
     if (holder != nullptr) *holder = 0;
-    for (const HidInterface& hid : interfaces) {
+    for (HidInterface& hid : interfaces) {
         if (hid.path != path || hid.reservedBy == 0) continue;
         if (holder != nullptr) *holder = hid.reservedBy;
+        if (hid.reservedForAttempts > 0 && --hid.reservedForAttempts == 0) hid.reservedBy = 0;
         lastError_ = ERROR_BUSY;
         return INVALID_HANDLE_VALUE;
     }
