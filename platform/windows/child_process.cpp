@@ -8,6 +8,7 @@
 #include "platform/child_process.h"
 #include "platform/quoted_command_line.h"
 #include "platform/open_file.h"
+#include "platform/windows/owned_handle.h"
 
 namespace platform {
 
@@ -27,27 +28,7 @@ std::size_t ReadChildOutput(ChildProcess::Os& os, char* buffer, std::size_t capa
 
 namespace {
 
-class OwnedHandle {
-public:
-    explicit OwnedHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~OwnedHandle()
-    {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-    HANDLE* Out() { return &handle_; }
-    HANDLE Release()
-    {
-        const HANDLE handle = handle_;
-        handle_ = nullptr;
-        return handle;
-    }
-
-private:
-    HANDLE handle_;
-};
+using win32::OwnedHandle;
 
 // Children are started one at a time, so only one pipe end is inheritable at once.
 std::mutex& StartLock()

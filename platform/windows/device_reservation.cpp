@@ -1,4 +1,5 @@
 #include "platform/windows/device_reservation.h"
+#include "platform/windows/owned_handle.h"
 
 #include <map>
 #include <memory>
@@ -7,24 +8,16 @@
 namespace platform::win32 {
 namespace {
 
+using win32::OwnedHandle;
+
 constexpr const char* kMutexPrefix = "Local\\NELD_UPDATER.reservation.";
 constexpr const char* kHolderPrefix = "Local\\NELD_UPDATER.holder.";
 
-struct KernelHandle {
-    HANDLE handle = nullptr;
-    explicit KernelHandle(HANDLE h) : handle(h) {}
-    ~KernelHandle()
-    {
-        if (handle != nullptr) ::CloseHandle(handle);
-    }
-    KernelHandle(const KernelHandle&) = delete;
-    KernelHandle& operator=(const KernelHandle&) = delete;
-};
 
 struct Reservation {
-    KernelHandle mutex;
-    KernelHandle holderMapping;
-    ~Reservation() { ::ReleaseMutex(mutex.handle); }
+    OwnedHandle mutex;
+    OwnedHandle holderMapping;
+    ~Reservation() { ::ReleaseMutex(mutex.Get()); }
 };
 
 // Kernel object names may hold any character but the backslash.
@@ -72,21 +65,19 @@ HANDLE ReserveDevicePath(LPCSTR path, DWORD* holder)
 {
     if (holder != nullptr) *holder = 0;
     if (path == nullptr) return INVALID_HANDLE_VALUE;
-    KernelHandle mutex(::CreateMutexA(nullptr, FALSE, ObjectName(kMutexPrefix, path).c_str()));
-    KernelHandle mapping(HolderMapping(path));
-    if (mutex.handle == nullptr) return INVALID_HANDLE_VALUE;
-    const DWORD waited = ::WaitForSingleObject(mutex.handle, 0);
+    OwnedHandle mutex(::CreateMutexA(nullptr, FALSE, ObjectName(kMutexPrefix, path).c_str()));
+    OwnedHandle mapping(HolderMapping(path));
+    if (!mutex.Valid()) return INVALID_HANDLE_VALUE;
+    const DWORD waited = ::WaitForSingleObject(mutex.Get(), 0);
     // An abandoned mutex is one whose holder ended without letting go: ours now.
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        if (holder != nullptr && mapping.handle != nullptr) *holder = ReadHolder(mapping.handle);
+        if (holder != nullptr && mapping.Valid()) *holder = ReadHolder(mapping.Get());
         ::SetLastError(ERROR_BUSY);
         return INVALID_HANDLE_VALUE;
     }
-    if (mapping.handle != nullptr) WriteHolder(mapping.handle, ::GetCurrentProcessId());
+    if (mapping.Valid()) WriteHolder(mapping.Get(), ::GetCurrentProcessId());
     auto reservation = std::unique_ptr<Reservation>(
-        new Reservation{KernelHandle(mutex.handle), KernelHandle(mapping.handle)});
-    mutex.handle = nullptr;
-    mapping.handle = nullptr;
+        new Reservation{OwnedHandle(mutex.Release()), OwnedHandle(mapping.Release())});
     const HANDLE id = reservation.get();
     Reservations().emplace(id, std::move(reservation));
     return id;

@@ -2,28 +2,17 @@
 
 
 #include "platform/locked_append.h"
+#include "platform/windows/owned_handle.h"
 
 namespace platform {
 namespace {
 
-class AppendFile {
-public:
-    explicit AppendFile(const std::filesystem::path& file)
-        : handle_(CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
-    ~AppendFile()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    AppendFile(const AppendFile&) = delete;
-    AppendFile& operator=(const AppendFile&) = delete;
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
+// Appends only, and lets other appenders open the file beside it.
+HANDLE OpenForAppending(const std::filesystem::path& file)
+{
+    return CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
 // The whole file's range, so every appender waits for the one writing.
 class ExclusiveLock {
@@ -50,8 +39,8 @@ private:
 
 bool AppendWholeLine(const std::filesystem::path& file, const std::string& line)
 {
-    const AppendFile out(file);
-    if (out.Get() == INVALID_HANDLE_VALUE) return false;
+    const win32::OwnedHandle out(OpenForAppending(file));
+    if (!out.Valid()) return false;
     const ExclusiveLock lock(out.Get());
     if (!lock.Held()) return false;
     DWORD written = 0;
