@@ -1,19 +1,11 @@
 #include "platform/linux/posix_sleep.h"
 
-#include <time.h>
+#include <chrono>
 
-#include <cerrno>
+#include "platform/awake_tail_sleep.h"
 
 namespace platform::linuxhost {
 
-void SleepMilliseconds(DWORD milliseconds)
-{
-    constexpr long kNanosecondsPerMillisecond = 1000000;
-    timespec remaining{};
-    remaining.tv_sec = static_cast<time_t>(milliseconds / 1000);
-    remaining.tv_nsec = static_cast<long>(milliseconds % 1000) * kNanosecondsPerMillisecond;
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-    }
-}
+void SleepMilliseconds(DWORD milliseconds) { SleepWithAwakeTail(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace platform::linuxhost

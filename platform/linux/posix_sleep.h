@@ -4,7 +4,7 @@
 
 namespace platform::linuxhost {
 
-// Sleeps the whole time even when signals interrupt it.
+// Sleeps the whole time even when signals interrupt it, and hardly longer.
 void SleepMilliseconds(DWORD milliseconds);
 
 }  // namespace platform::linuxhost

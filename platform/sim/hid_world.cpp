@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/awake_tail_sleep.h"
 #include "platform/hid_exports.h"
 #include "platform/hid_interface_class.h"
 
@@ -68,7 +69,7 @@ void Clock::Sleep(DWORD milliseconds)
 {
     if (recording) sleeps_.push_back(milliseconds);
     nowMs_ += milliseconds;
-    if (realTime) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (realTime) platform::SleepWithAwakeTail(std::chrono::milliseconds(milliseconds));
 }
 
 // Entry points handed out by a world that is gone must not reach it.
