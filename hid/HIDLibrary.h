@@ -1,6 +1,7 @@
 // The program's only access to HID devices: HID.DLL loaded at run time,
 // SetupAPI enumeration of the present HID interfaces, the identity string of
-// each interface whose path names the NELD vendor and product, and one
+// each interface whose path names the NELD vendor and product (of one named
+// path alone, for a lookup restricted to it), and one
 // feature report at a time with the selected path. Nothing is cached: every
 // operation opens what it needs and closes it before it returns.
 #pragma once
@@ -78,7 +79,7 @@ public:
         while (platform::SetupDiEnumDeviceInterfaces(set.get(), nullptr, &hidGuid, static_cast<DWORD>(counter),
                                                      &interfaceData)) {
             const std::string path = InterfacePath(set.get(), interfaceData);
-            if (path.find(DEVICE_PATH_FILTER) != std::string::npos) {
+            if (path.find(DEVICE_PATH_FILTER) != std::string::npos && (onlyPath.empty() || path == onlyPath)) {
                 identityByPath[path] = IdentityOf(path);
                 devicePaths.push_back(path);
             }
@@ -86,6 +87,10 @@ public:
         }
         return counter;
     }
+
+    // A lookup for one named path opens no other device: another process's
+    // device is left alone while it takes its reports. Empty: every path.
+    void LimitIdentityReadsTo(const std::string& path) { onlyPath = path; }
 
     bool Select(std::uint32_t index)
     {
@@ -231,6 +236,7 @@ private:
     std::vector<std::string> devicePaths;
     std::map<std::string, std::string> identityByPath;
     std::string currentPath;
+    std::string onlyPath;
     // Diagnostics only: never used to spare a lookup or an open.
     std::map<std::string, DWORD> openErrors;
     ReportStage failedStage = ReportStage::None;

@@ -73,6 +73,22 @@ std::uint8_t Exchange(ReportDirection direction, const DataUSB_t& packet, MoveRe
     return moved;
 }
 
+// A lookup for a named path reads no other identity; later enumerations (a
+// listing) read them all again.
+class IdentityReadsLimit {
+public:
+    IdentityReadsLimit(NeldHidLibrary& limited, const std::string& path) : limited_(limited)
+    {
+        limited_.LimitIdentityReadsTo(path);
+    }
+    ~IdentityReadsLimit() { limited_.LimitIdentityReadsTo({}); }
+    IdentityReadsLimit(const IdentityReadsLimit&) = delete;
+    IdentityReadsLimit& operator=(const IdentityReadsLimit&) = delete;
+
+private:
+    NeldHidLibrary& limited_;
+};
+
 }  // namespace
 
 void BindLibrary(NeldHidLibrary* bound) { library = bound; }
@@ -83,6 +99,7 @@ bool FindTargetDevice()
 {
     lastWalked = 0;
     if (library == nullptr) return false;
+    const IdentityReadsLimit limit(*library, restrictedPath);
     // The bound counts every interface walked, listed or not; Select ends the
     // walk once it runs out of listed paths, after one fresh enumeration.
     const std::int32_t bound = library->Enumerate();

@@ -131,4 +131,24 @@ TEST_F(TargetDeviceTest, RestrictedLookupUsesOnlyTheNamedPath)
     EXPECT_EQ(SendPacket(outPacket), 0);
 }
 
+// Another process's device, mid-report, is not opened by a lookup for this
+// one: it neither delays this run nor refuses that process its next open.
+TEST_F(TargetDeviceTest, RestrictedLookupOpensNoOtherDevice)
+{
+    AddDevice();
+    world.interfaces[0].heldByOther = true;
+    auto mine = AddDevice();
+    Library();
+    RestrictTargetTo(world.interfaces[1].path);
+    ASSERT_EQ(SendPacket(outPacket), 1);
+    EXPECT_EQ(mine->Writes(), 1u);
+    const std::vector<std::string> opened = world.journal.Details(Call::Open);
+    EXPECT_EQ(opened, std::vector<std::string>(2, world.interfaces[1].path));  // its identity, then its report
+    EXPECT_TRUE(world.clock.Sleeps().empty());
+    // A listing afterwards reads every identity again.
+    RestrictTargetTo({});
+    Library().Enumerate();
+    EXPECT_EQ(Library().DevicePaths().size(), 2u);
+}
+
 }  // namespace
