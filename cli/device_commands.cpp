@@ -52,6 +52,11 @@ int RunUpdateCommand(const StationOptions& options, const std::string& device, b
     if (options.all) return RunAll({options.SelectionWith(device), update, simulate}, console);
     int failure = EXIT_OK;
     if (!Choose(options, device, console, update.device, failure)) return failure;
+    if (options.identifyFirst && !device.empty()) {
+        update.device.path = device;
+        ReadIdentifierOf(update.device);
+        RestrictTargetTo(device);
+    }
     return UpdateOnce(update, console);
 }
 

@@ -16,11 +16,13 @@
 namespace cli {
 namespace {
 
-// The devices the selection allows, with their identifiers read.
+// The devices the selection allows. Their identifiers are read here only
+// when the selection needs them; otherwise each worker reads its own, all at
+// the same time.
 std::vector<NeldDevice> DevicesToUpdate(const Selection& selection)
 {
     std::vector<NeldDevice> chosen;
-    for (const NeldDevice& device : PresentNeldDevices(true))
+    for (const NeldDevice& device : PresentNeldDevices(!selection.identifier.empty()))
         if (SelectionMatches(selection, device)) chosen.push_back(device);
     return chosen;
 }
@@ -29,8 +31,9 @@ std::vector<std::string> WorkerArguments(const ParallelJob& job, const NeldDevic
 {
     std::vector<std::string> arguments;
     if (job.simulate) arguments.push_back("--simulate");
-    arguments.insert(arguments.end(),
-                     {"--json", "--no-history", "--device", device.path, "update", job.update.imageArgument});
+    arguments.insert(arguments.end(), {"--json", "--no-history", "--device", device.path, "update"});
+    if (device.identifier.empty()) arguments.push_back("--identify-first");
+    arguments.push_back(job.update.imageArgument);
     return arguments;
 }
 

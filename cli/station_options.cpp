@@ -39,6 +39,7 @@ void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
                     "station mode: update every device plugged in, one after another, until interrupted");
     update.add_flag("--all", options.all, "update every connected NELD device at once, one process each");
     update.add_option("--max-devices", options.maxDevices)->group("");
+    update.add_flag("--identify-first", options.identifyFirst)->group("");
 }
 
 CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options)

@@ -26,6 +26,7 @@ struct StationOptions {
     bool each = false;
     bool all = false;
     unsigned maxDevices = 0;  // hidden: ends --each after this many updates, for tests
+    bool identifyFirst = false;  // hidden: an --all worker reads its device's identifier before the update
     std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
     CLI::Option* wait = nullptr;
 

@@ -21,6 +21,8 @@ bool WorkerReport::Take(const std::string& line)
     result = document.contains("error") && document["error"].is_string() ? document["error"].get<std::string>()
                                                                            : document.value("result", "");
     seconds = document.value("seconds", 0.0);
+    if (device.identifier.empty() && document.contains("id") && document["id"].is_string())
+        device.identifier = document["id"].get<std::string>();
     return true;
 }
 

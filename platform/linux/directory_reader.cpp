@@ -1,8 +1,8 @@
 #include "platform/linux/directory_reader.h"
 
-#include <unistd.h>
-
 #include <cstring>
+
+#include "platform/linux/process_id.h"
 
 namespace platform::linuxhost {
 namespace {
@@ -15,9 +15,9 @@ DirectoryReader::DirectoryReader(std::string directory) : directory_(std::move(d
 
 DIR* DirectoryReader::Rewound(bool afresh)
 {
-    if (afresh || open_ == nullptr || opener_ != ::getpid()) {
+    if (afresh || open_ == nullptr || opener_ != ThisProcessId()) {
         open_.reset(::opendir(directory_.c_str()));
-        opener_ = ::getpid();
+        opener_ = ThisProcessId();
         return open_.get();
     }
     ::rewinddir(open_.get());

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/linux/last_error.h"
+#include "platform/linux/process_id.h"
 
 namespace platform::linuxhost {
 namespace {
@@ -22,11 +23,11 @@ int Flock(int fd, int operation)
 }  // namespace
 
 KeptNode::KeptNode(UniqueFd fd, NodeIdentity identity, NodeDescription description)
-    : fd_(std::move(fd)), identity_(std::move(identity)), description_(std::move(description)), opener_(::getpid())
+    : fd_(std::move(fd)), identity_(std::move(identity)), description_(std::move(description)), opener_(ThisProcessId())
 {
 }
 
-bool KeptNode::OpenedByThisProcess() const { return opener_ == ::getpid(); }
+bool KeptNode::OpenedByThisProcess() const { return opener_ == ThisProcessId(); }
 
 bool KeptNode::Claim(bool exclusive)
 {
