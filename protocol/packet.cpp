@@ -5,6 +5,19 @@
 DataUSB_t outPacket = {};
 DataUSB_t inPacket = {};
 
+void StampCommand(DataUSB_t& out, std::uint16_t cmd, std::uint16_t seq)
+{
+    out[PACKET_SEQUENCE] = static_cast<std::uint8_t>(seq & 0xFF);
+    out[PACKET_SEQUENCE + 1] = static_cast<std::uint8_t>(seq >> 8);
+    out[PACKET_COMMAND] = static_cast<std::uint8_t>(cmd & 0xFF);
+    out[PACKET_COMMAND + 1] = static_cast<std::uint8_t>(cmd >> 8);
+}
+
+std::uint16_t EchoOf(const DataUSB_t& in)
+{
+    return static_cast<std::uint16_t>(in[PACKET_SEQUENCE] | (in[PACKET_SEQUENCE + 1] << 8));
+}
+
 void FillHeader(DataUSB_t& out, const std::uint8_t (&headerData)[HEADER_DATA_SIZE])
 {
     std::memcpy(out.bytes + PACKET_PAYLOAD, headerData, HEADER_DATA_SIZE);

@@ -41,6 +41,11 @@ static_assert(sizeof(DataUSB_t) == PACKET_SIZE, "a packet is exactly 41 bytes in
 extern DataUSB_t outPacket;
 extern DataUSB_t inPacket;
 
+// Puts the sequence number and the command into a request.
+void StampCommand(DataUSB_t& out, std::uint16_t cmd, std::uint16_t seq);
+// The sequence number a reply echoes.
+std::uint16_t EchoOf(const DataUSB_t& in);
+
 void FillHeader(DataUSB_t& out, const std::uint8_t (&headerData)[HEADER_DATA_SIZE]);
 void FillBlock(DataUSB_t& out, std::uint8_t param1, std::uint8_t param2,
                const std::uint8_t (&data)[BLOCK_DATA_SIZE]);

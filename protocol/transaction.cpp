@@ -17,10 +17,7 @@ std::uint16_t NextSequenceNumber()
 std::uint8_t Transaction(std::uint16_t cmd, std::uint16_t seq, DataUSB_t& out, DataUSB_t& in)
 {
     const DeviceRun run;
-    out[PACKET_SEQUENCE] = static_cast<std::uint8_t>(seq & 0xFF);
-    out[PACKET_SEQUENCE + 1] = static_cast<std::uint8_t>(seq >> 8);
-    out[PACKET_COMMAND] = static_cast<std::uint8_t>(cmd & 0xFF);
-    out[PACKET_COMMAND + 1] = static_cast<std::uint8_t>(cmd >> 8);
+    StampCommand(out, cmd, seq);
     if (!SendPacket(out)) return 0;
     return WaitReply(seq, in);
 }
@@ -31,8 +28,7 @@ std::uint8_t WaitReply(std::uint16_t seq, DataUSB_t& in)
         platform::Sleep(REPLY_POLL_INTERVAL_MS);
         if (!ReadPacket(in)) return 0;
         ++reads;
-        const auto echo = static_cast<std::uint16_t>(in[PACKET_SEQUENCE] | (in[PACKET_SEQUENCE + 1] << 8));
-        if (echo == seq) return 1;
+        if (EchoOf(in) == seq) return 1;
     }
     NotifyNoEcho(seq, REPLY_MAX_READS);
     return 0;
