@@ -1,5 +1,8 @@
 #include "platform/linux/directory_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "platform/linux/process_id.h"
@@ -13,15 +16,21 @@ bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::s
 
 DirectoryReader::DirectoryReader(std::string directory) : directory_(std::move(directory)) {}
 
-DIR* DirectoryReader::Rewound(bool afresh)
+DIR* DirectoryReader::Kept(bool afresh)
 {
     if (afresh || open_ == nullptr || opener_ != ThisProcessId()) {
         open_.reset(::opendir(directory_.c_str()));
         opener_ = ThisProcessId();
-        return open_.get();
     }
-    ::rewinddir(open_.get());
     return open_.get();
+}
+
+DIR* DirectoryReader::Rewound(bool afresh)
+{
+    const bool opened = afresh || open_ == nullptr || opener_ != ThisProcessId();
+    DIR* const directory = Kept(afresh);
+    if (directory != nullptr && !opened) ::rewinddir(directory);
+    return directory;
 }
 
 // `visit` returns true to stop. A directory that lists nothing is opened
@@ -53,15 +62,19 @@ std::vector<DirectoryEntry> DirectoryReader::Entries()
     return entries;
 }
 
+// One look at the entry by its name in the kept directory, not a read of the
+// whole directory: the cost stays the same however many entries it has. A
+// directory made anew is opened again by path, as for a read.
 std::optional<ino_t> DirectoryReader::InodeOf(const std::string& name)
 {
-    std::optional<ino_t> inode;
-    Read([&](const dirent& entry) {
-        if (name != entry.d_name) return false;
-        inode = entry.d_ino;
-        return true;
-    });
-    return inode;
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return std::nullopt;
+    for (const bool afresh : {false, true}) {
+        DIR* const directory = Kept(afresh);
+        if (directory == nullptr) return std::nullopt;
+        struct stat entry {};
+        if (::fstatat(::dirfd(directory), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) return entry.st_ino;
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform::linuxhost

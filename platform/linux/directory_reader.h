@@ -25,7 +25,8 @@ public:
 
     // The entries as they are now, "." and ".." left out, in no particular order.
     std::vector<DirectoryEntry> Entries();
-    // The inode the directory gives `name` now; nothing when it has no such entry.
+    // The inode of the entry `name` now, as a read would report it; nothing
+    // when there is no such entry.
     std::optional<ino_t> InodeOf(const std::string& name);
 
 private:
@@ -36,6 +37,7 @@ private:
     // The kept directory, rewound; opened by path when it is not open yet or
     // was opened by another process (a forked child shares the parent's
     // position in it), or when `afresh`.
+    DIR* Kept(bool afresh);
     DIR* Rewound(bool afresh);
     template <typename Visit>
     void Read(Visit&& visit);
