@@ -49,6 +49,10 @@ std::string OtherIdentity(const ListedInterface& hid)
 
 std::string NoDevice(const ChannelReport& event, const std::string& after)
 {
+    // A lookup for one path looked at no other, so it can say nothing of them.
+    if (!event.soughtPath.empty())
+        return "neld: no NELD interface found at " + event.soughtPath + after + " (" +
+               Plural(event.walked, "HID interface") + " walked)\n" + ExplainListed(event.listed);
     return "neld: no NELD interface found" + after + " (" + Plural(event.walked, "HID interface") + " walked, " +
            std::to_string(event.listed.size()) + " with the NELD vendor and product)\n" + ExplainListed(event.listed);
 }

@@ -41,6 +41,7 @@ struct ChannelReport {
     // NoDevice: what the lookup saw.
     std::int32_t walked = 0;
     std::vector<ListedInterface> listed;
+    std::string soughtPath;  // the one path the lookup looked for; empty for any
 };
 
 class ChannelObserver {

@@ -35,6 +35,7 @@ bool LocateTarget(ChannelReport& event)
 void DescribeLookup(ChannelReport& event)
 {
     event.walked = lastWalked;
+    event.soughtPath = restrictedPath;
     if (library == nullptr) return;
     const auto& identities = library->IdentityByPath();
     const auto& errors = library->OpenErrors();

@@ -387,20 +387,28 @@ TEST_F(CliTest, EveryFailureSaysWhy)
          {"update", "IMAGE"}, ERR_BLOCK,
          "neld: no NELD interface found after step 5 of 74 (0 HID interfaces walked, 0 with the NELD vendor and "
          "product)\n"},
+        // Another NELD device stays, unlooked at: the reason names the one sought.
+        {"named device gone", [&] { AddDevice(); device().vanishAfterReports = 10; },
+         {"--device", "SECOND", "update", "IMAGE"}, ERR_BLOCK,
+         "neld: no NELD interface found at SECOND after step 5 of 74 (1 HID interface walked)\n"},
     };
     const std::string image = WriteImage("image.neld", sample::MakeImage(70));
     for (const Case& c : cases) {
         world.interfaces.clear();
         world.beforeEnumeration = nullptr;
         c.shape();
+        const std::string second = world.interfaces.size() > 1 ? world.interfaces[1].path : std::string();
         std::vector<const char*> args;
-        for (const std::string& arg : c.args) args.push_back(arg == "IMAGE" ? image.c_str() : arg.c_str());
+        for (const std::string& arg : c.args)
+            args.push_back(arg == "IMAGE" ? image.c_str() : arg == "SECOND" ? second.c_str() : arg.c_str());
+        std::string says = c.says;
+        if (const std::size_t at = says.find("SECOND"); at != std::string::npos) says.replace(at, 6, second);
         CapturedConsole captured;
         EXPECT_EQ(NeldOn(captured.Get(), args), c.exit) << c.name;
         const std::string err = captured.Err();
-        EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ":\n" << err;
+        EXPECT_NE(err.find(says), std::string::npos) << c.name << ":\n" << err;
         const std::string resultLine = c.args[0] == "id" ? "neld: no NELD device answered" : "neld: error: ";
-        EXPECT_LT(err.find(resultLine), err.find(c.says)) << c.name << ": the reason comes under the result";
+        EXPECT_LT(err.find(resultLine), err.find(says)) << c.name << ": the reason comes under the result";
     }
 }
 
