@@ -33,7 +33,8 @@ std::vector<std::string> WorkerArguments(const ParallelJob& job, const NeldDevic
     if (job.simulate) arguments.push_back("--simulate");
     arguments.insert(arguments.end(), {"--json", "--no-history", "--device", device.path, "update"});
     if (device.identifier.empty()) arguments.push_back("--identify-first");
-    arguments.push_back(job.update.imageArgument);
+    // An image whose name begins with '-' is still the image.
+    arguments.insert(arguments.end(), {"--", job.update.imageArgument});
     return arguments;
 }
 

@@ -127,4 +127,19 @@ TEST(ParallelUpdateTest, AnImageThatCannotBeSentStartsNoWorker)
     EXPECT_EQ(RunNeld({"--simulate", "--trace", (dir.Path() / "t").string(), "update", "--all", malformed}).status, 64);
 }
 
+// The workers are given the image as the user named it; a name that begins
+// with '-' must not become an option of theirs.
+TEST(ParallelUpdateTest, AnImageNamedLikeAnOptionReachesEveryWorker)
+{
+    const test::TempDir dir("neld_all_dash");
+    dir.Write("-image.neld", sample::MakeImage(2));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    SetEnvironment("NELD_SIMULATE_DEVICES", "2");
+    const Finished all = RunNeld({"--simulate", "--no-history", "update", "--all", "--", "-image.neld"});
+    SetEnvironment("NELD_SIMULATE_DEVICES", "");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(all.status, 0);
+}
+
 }  // namespace
