@@ -12,12 +12,7 @@ constexpr std::uint8_t kGetDescriptor = 0x06;
 constexpr std::uint8_t kGetReport = 0x01;
 constexpr std::uint8_t kSetReport = 0x09;
 constexpr std::uint8_t kSetIdle = 0x0A;
-constexpr std::uint8_t kDescriptorHid = 0x21;
-constexpr std::uint8_t kDescriptorReport = 0x22;
 constexpr std::uint8_t kReportTypeFeature = 0x03;
-// The report has no ID, so the host's HID stack moves only the packet; the
-// model speaks in reports with ID 0 in front.
-constexpr std::size_t kPacketBytes = device_model::NeldDevice::kReportSize - 1;
 
 std::uint8_t High(std::uint16_t value) { return static_cast<std::uint8_t>(value >> 8); }
 std::uint8_t Low(std::uint16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
@@ -34,8 +29,8 @@ Bytes Truncated(const Bytes& bytes, std::uint16_t length)
 std::optional<Bytes> ControlResponder::AnswerIn(const SetupPacket& setup)
 {
     if (setup.requestType == kStandardInterfaceIn && setup.request == kGetDescriptor) {
-        if (High(setup.value) == kDescriptorReport) return Truncated(ReportDescriptor(), setup.length);
-        if (High(setup.value) == kDescriptorHid) return Truncated(HidClassDescriptor(), setup.length);
+        if (High(setup.value) == kDescriptorTypeReport) return Truncated(ReportDescriptor(), setup.length);
+        if (High(setup.value) == kDescriptorTypeHid) return Truncated(HidClassDescriptor(), setup.length);
         return std::nullopt;
     }
     if (setup.requestType == kClassInterfaceIn && setup.request == kGetReport && IsFeatureReport(setup)) {
@@ -50,13 +45,13 @@ bool ControlResponder::AcceptsOut(const SetupPacket& setup) const
 {
     if (setup.requestType != kClassInterfaceOut) return false;
     if (setup.request == kSetIdle) return true;
-    return setup.request == kSetReport && IsFeatureReport(setup) && setup.length == kPacketBytes &&
+    return setup.request == kSetReport && IsFeatureReport(setup) && setup.length == kFeatureReportBytes &&
            device_.Present();
 }
 
 void ControlResponder::TakeOut(const SetupPacket& setup, const Bytes& data)
 {
-    if (setup.request != kSetReport || data.size() != kPacketBytes) return;
+    if (setup.request != kSetReport || data.size() != kFeatureReportBytes) return;
     device_model::NeldDevice::Report report{};
     std::copy(data.begin(), data.end(), report.begin() + 1);
     device_.SetFeature(report.data(), report.size());

@@ -5,12 +5,8 @@
 namespace usb_gadget {
 namespace {
 
-constexpr std::uint8_t kFeatureReportBytes = 41;
-
 constexpr std::uint8_t kDescriptorTypeInterface = 0x04;
 constexpr std::uint8_t kDescriptorTypeEndpoint = 0x05;
-constexpr std::uint8_t kDescriptorTypeHid = 0x21;
-constexpr std::uint8_t kDescriptorTypeReport = 0x22;
 constexpr std::uint8_t kInterfaceClassHid = 0x03;
 constexpr std::uint8_t kInterfaceLength = 9;
 constexpr std::uint8_t kEndpointLength = 7;

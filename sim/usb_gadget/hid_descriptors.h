@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/neld_device.h"
+
 namespace usb_gadget {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -15,6 +17,12 @@ inline constexpr std::uint16_t kProductId = 0xA077;
 // The host joins them with one space into the identity it looks for.
 inline constexpr const char* kManufacturer = "Zembrolov_I.T.";
 inline constexpr const char* kProduct = "<NELD> ";
+
+inline constexpr std::uint8_t kDescriptorTypeHid = 0x21;
+inline constexpr std::uint8_t kDescriptorTypeReport = 0x22;
+// The report has no ID, so the host's HID stack moves only the packet; the
+// model speaks in reports with ID 0 in front.
+inline constexpr std::uint8_t kFeatureReportBytes = device_model::NeldDevice::kReportSize - 1;
 
 // One vendor-defined feature report of 41 bytes, without a report ID.
 const Bytes& ReportDescriptor();
