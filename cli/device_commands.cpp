@@ -55,7 +55,6 @@ int RunUpdateCommand(const StationOptions& options, const std::string& device, b
     if (options.identifyFirst && !device.empty()) {
         update.device.path = device;
         ReadIdentifierOf(update.device);
-        RestrictTargetTo(device);
     }
     return UpdateOnce(update, console);
 }

@@ -22,9 +22,8 @@ std::string IdentifierHex(const DataUSB_t& reply)
 void ReadIdentifierOf(NeldDevice& device)
 {
     const ScopedRunWatch watching;
-    RestrictTargetTo(device.path);
+    const ScopedTargetRestriction onlyThisDevice(device.path);
     const bool answered = Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0;
-    RestrictTargetTo({});
     device.identifier = answered ? IdentifierHex(inPacket) : std::string();
     device.busy = watching.watch.busy;
     device.holder = watching.watch.holder;

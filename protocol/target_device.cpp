@@ -96,6 +96,13 @@ void BindLibrary(NeldHidLibrary* bound) { library = bound; }
 NeldHidLibrary* BoundLibrary() { return library; }
 void RestrictTargetTo(const std::string& path) { restrictedPath = path; }
 
+ScopedTargetRestriction::ScopedTargetRestriction(const std::string& path) : previous_(restrictedPath)
+{
+    restrictedPath = path;
+}
+
+ScopedTargetRestriction::~ScopedTargetRestriction() { restrictedPath = previous_; }
+
 bool FindTargetDevice()
 {
     lastWalked = 0;

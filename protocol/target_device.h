@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "hid/HIDLibrary.h"
 #include "protocol/packet.h"
@@ -19,6 +20,19 @@ NeldHidLibrary* BoundLibrary();
 // The lookup can be narrowed to one listed path (a production line running one
 // tool per device); empty means the first matching interface, as usual.
 void RestrictTargetTo(const std::string& path);
+
+// Narrows the lookup to `path` for the life of a scope, then puts back the
+// narrowing that was there before.
+class ScopedTargetRestriction {
+public:
+    explicit ScopedTargetRestriction(const std::string& path);
+    ~ScopedTargetRestriction();
+    ScopedTargetRestriction(const ScopedTargetRestriction&) = delete;
+    ScopedTargetRestriction& operator=(const ScopedTargetRestriction&) = delete;
+
+private:
+    std::string previous_;
+};
 
 bool FindTargetDevice();
 std::uint8_t SendPacket(const DataUSB_t& packet);
