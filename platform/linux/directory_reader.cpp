@@ -16,9 +16,11 @@ bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::s
 
 DirectoryReader::DirectoryReader(std::string directory) : directory_(std::move(directory)) {}
 
+bool DirectoryReader::MustOpen(bool afresh) const { return afresh || open_ == nullptr || opener_ != ThisProcessId(); }
+
 DIR* DirectoryReader::Kept(bool afresh)
 {
-    if (afresh || open_ == nullptr || opener_ != ThisProcessId()) {
+    if (MustOpen(afresh)) {
         open_.reset(::opendir(directory_.c_str()));
         opener_ = ThisProcessId();
     }
@@ -27,7 +29,7 @@ DIR* DirectoryReader::Kept(bool afresh)
 
 DIR* DirectoryReader::Rewound(bool afresh)
 {
-    const bool opened = afresh || open_ == nullptr || opener_ != ThisProcessId();
+    const bool opened = MustOpen(afresh);
     DIR* const directory = Kept(afresh);
     if (directory != nullptr && !opened) ::rewinddir(directory);
     return directory;

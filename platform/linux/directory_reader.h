@@ -34,10 +34,13 @@ private:
         void operator()(DIR* directory) const { ::closedir(directory); }
     };
 
-    // The kept directory, rewound; opened by path when it is not open yet or
+    // Whether the directory is to be opened by path: it is not open yet, or
     // was opened by another process (a forked child shares the parent's
-    // position in it), or when `afresh`.
+    // position in it), or `afresh` asks for it.
+    bool MustOpen(bool afresh) const;
+    // The kept directory, opened by path where it must be.
     DIR* Kept(bool afresh);
+    // The same, read from its start.
     DIR* Rewound(bool afresh);
     template <typename Visit>
     void Read(Visit&& visit);
