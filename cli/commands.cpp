@@ -6,7 +6,7 @@
 #include "cli/image_report.h"
 #include "cli/progress_display.h"
 #include "cli/failure_reason.h"
-#include "platform/interrupt.h"
+#include "cli/stop_request.h"
 #include "platform/terminal.h"
 #include "protocol/Usb_trans.h"
 #include "update/Filedata.h"
@@ -102,9 +102,9 @@ int UpdateDevice(const std::u16string& fileName, const std::string& shownName, c
     ProgressDisplay progress(
         console.err, console.errIsTerminal, [&console] { return platform::TerminalColumns(console.err); },
         [started] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); });
-    const platform::InterruptScope interrupt;
-    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); },
-                                        [] { return platform::InterruptScope::Requested(); });
+    const StopRequestScope catchStops;
+    const std::uint8_t code =
+        RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); }, [] { return StopRequested(); });
     progress.Finish();
     if (code == ERR_STOPPED) return Interrupted(console, reasons.StepsSent(), totalSteps);
     std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",

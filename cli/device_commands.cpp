@@ -5,6 +5,7 @@
 #include "cli/json_commands.h"
 #include "cli/parallel_update.h"
 #include "cli/station_mode.h"
+#include "cli/stop_request.h"
 #include "cli/update_command.h"
 #include "protocol/target_device.h"
 
@@ -48,8 +49,13 @@ int RunUpdateCommand(const StationOptions& options, const std::string& device, b
     update.imageArgument = imageArgument;
     update.json = options.json;
     update.history = options.History();
-    if (options.each) return RunStation({options.SelectionWith(device), update, options.maxDevices}, console);
-    if (options.all) return RunAll({options.SelectionWith(device), update, simulate}, console);
+    // From the wait on, a stop request ends the command where it is safe to.
+    const StopRequestScope catchStops;
+    // Its parent closes a worker's input to hand a stop on, and is gone when it ends.
+    if (options.worker) StopWhenInputEnds();
+    const WaitPolicy wait = options.Wait();
+    if (options.each) return RunStation({options.SelectionWith(device), update, options.maxDevices, wait}, console);
+    if (options.all) return RunAll({options.SelectionWith(device), update, simulate, wait}, console);
     int failure = EXIT_OK;
     if (!Choose(options, device, console, update.device, failure)) return failure;
     if (options.identifyFirst && !device.empty()) {

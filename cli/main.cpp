@@ -4,6 +4,7 @@
 
 #include "cli/neld_app.h"
 #include "platform/command_line.h"
+#include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "platform/timer_resolution.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     // Device strings are converted in the user's locale.
     std::setlocale(LC_CTYPE, "");
+    // A reader that goes away must not end an update in the middle of the image.
+    platform::IgnoreBrokenPipes();
     // Only bench/run sets this, to time updates at the system's default sleep tick.
     if (std::getenv("NELD_BENCH_DEFAULT_TIMER_RESOLUTION") != nullptr) platform::SetPreciseSleepsWanted(false);
     const cli::Console console{stdout, stderr, platform::IsTerminal(stderr)};

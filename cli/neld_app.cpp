@@ -184,7 +184,7 @@ int RunCommand(int argc, const char* const* argv, const Console& console)
 
 int RunNeld(int argc, const char* const* argv, const Console& console)
 {
-    return CheckedExit(console, RunCommand(argc, argv, console));
+    return CheckedExit(console, RunCommand(argc, argv, console), ArgumentsAskForJson(argc, argv));
 }
 
 }  // namespace cli

@@ -2,21 +2,44 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "cli/exit_codes.h"
+#include "cli/json_output.h"
 
 namespace cli {
+namespace {
 
-int CheckedExit(const Console& console, int status)
+// Empty when the stream took everything; else why not, as far as known.
+std::string FlushProblem(std::FILE* stream, const char* name)
 {
     errno = 0;
-    const bool flushed = std::fflush(console.out) == 0;
+    const bool flushed = std::fflush(stream) == 0;
     const int error = errno;
-    if (flushed && !std::ferror(console.out)) return status;
-    std::fprintf(console.err, "neld: the output could not be written%s%s\n", error != 0 ? ": " : "",
-                 error != 0 ? std::strerror(error) : "");
-    std::fflush(console.err);
-    return status == EXIT_OK ? EXIT_IO_ERROR : status;
+    if (flushed && !std::ferror(stream)) return {};
+    return std::string("the ") + name + " could not be written" + (error != 0 ? ": " : "") +
+           (error != 0 ? std::strerror(error) : "");
+}
+
+}  // namespace
+
+bool OutputFailed(const Console& console) { return std::ferror(console.out) || std::ferror(console.err); }
+
+int CheckedExit(const Console& console, int status, bool json)
+{
+    const std::string outProblem = FlushProblem(console.out, "output");
+    const std::string errProblem = FlushProblem(console.err, "error output");
+    if (outProblem.empty() && errProblem.empty()) return status;
+    const int exitStatus = status == EXIT_OK ? EXIT_IO_ERROR : status;
+    if (!outProblem.empty() && errProblem.empty()) {
+        std::fprintf(console.err, "neld: %s\n", outProblem.c_str());
+        std::fflush(console.err);
+    } else if (outProblem.empty()) {
+        if (json) PrintJson(console.out, JsonError(errProblem, exitStatus));
+        else std::fprintf(console.out, "neld: %s\n", errProblem.c_str());
+        std::fflush(console.out);
+    }
+    return exitStatus;
 }
 
 }  // namespace cli

@@ -1,5 +1,6 @@
 #include "cli/parallel_update.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,11 +28,26 @@ std::vector<NeldDevice> DevicesToUpdate(const Selection& selection)
     return chosen;
 }
 
+// How often the parent looks for a stop request while its workers run.
+constexpr auto kStopCheckInterval = std::chrono::milliseconds(100);
+
+// A worker records its own device where the parent would, so that the record
+// is made even when the parent is gone.
+std::vector<std::string> HistoryArguments(const HistoryChoice& history)
+{
+    if (history.off) return {"--no-history"};
+    if (!history.file.empty()) return {"--history=" + history.file};
+    return {};
+}
+
 std::vector<std::string> WorkerArguments(const ParallelJob& job, const NeldDevice& device)
 {
     std::vector<std::string> arguments;
     if (job.simulate) arguments.push_back("--simulate");
-    arguments.insert(arguments.end(), {"--json", "--no-history", "--device", device.path, "update"});
+    arguments.push_back("--json");
+    const std::vector<std::string> history = HistoryArguments(job.update.history);
+    arguments.insert(arguments.end(), history.begin(), history.end());
+    arguments.insert(arguments.end(), {"--device", device.path, "update", "--worker"});
     if (device.identifier.empty()) arguments.push_back("--identify-first");
     // An image whose name begins with '-' is still the image.
     arguments.insert(arguments.end(), {"--", job.update.imageArgument});
@@ -83,9 +99,14 @@ void PrintJsonProgress(const std::vector<WorkerReport>& reports, std::vector<int
     }
 }
 
-// Runs one worker per device and follows them until every one has ended.
-std::vector<WorkerReport> RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices,
-                                     const Console& console)
+struct WorkersRun {
+    std::vector<WorkerReport> reports;
+    bool stopped = false;  // a stop request was handed on to the workers
+};
+
+// Runs one worker per device and follows them until every one has ended. A
+// stop request is handed on by closing every worker's input.
+WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices, const Console& console)
 {
     Board board;
     for (const NeldDevice& device : devices) {
@@ -106,17 +127,21 @@ std::vector<WorkerReport> RunWorkers(const ParallelJob& job, const std::vector<N
     ParallelDisplay display(console.err, console.errIsTerminal);
     std::vector<int> shown(devices.size(), -1);
     std::vector<bool> ended(devices.size(), false);
+    bool stopped = false;
     {
         std::unique_lock<std::mutex> locked(board.lock);
         for (;;) {
             if (job.update.json) PrintJsonProgress(board.reports, shown, ended, console.out);
             else display.Show(board.reports);
             if (board.running == 0) break;
-            board.changed.wait(locked);
+            board.changed.wait_for(locked, kStopCheckInterval);
+            if (stopped || !StopRequested()) continue;
+            stopped = true;
+            for (auto& worker : workers) worker->CloseInput();
         }
     }
     for (std::thread& reader : readers) reader.join();
-    return board.reports;
+    return {board.reports, stopped};
 }
 
 int OverallStatus(const std::vector<WorkerReport>& reports)
@@ -126,10 +151,12 @@ int OverallStatus(const std::vector<WorkerReport>& reports)
     return EXIT_OK;
 }
 
+// The devices whose workers could not record them.
 void RecordHistory(const ParallelJob& job, const std::vector<WorkerReport>& reports, std::FILE* err)
 {
     const std::string sha256 = LoadedImageSha256();
     for (const WorkerReport& report : reports) {
+        if (report.recorded) continue;
         UpdateRecord record;
         record.port = report.device.port;
         record.path = report.device.path;
@@ -150,16 +177,24 @@ int RunAll(const ParallelJob& job, const Console& console)
 {
     const int imageStatus = CheckImageBeforeDevices(job.update.imageArgument, job.update.json, console);
     if (imageStatus != EXIT_OK) return imageStatus;
+    // This process waits for its workers to end, stopped or not, and reports what they did.
+    const StopRequestScope catchStops;
+    if (job.wait.wait) {
+        // Until one device is there; then every device present is taken,
+        // however many the selection names.
+        const SelectionResult first = WaitForDevice(job.selection, job.wait, console.err);
+        if (first.exit != EXIT_OK && first.exit != EXIT_AMBIGUOUS) return ReportFailure(first.message, first.exit, job.update.json, console);
+    }
     const std::vector<NeldDevice> devices = DevicesToUpdate(job.selection);
     if (devices.empty()) {
         return ReportFailure("no NELD device to update", EXIT_NO_MATCH, job.update.json, console);
     }
-    // A stop request reaches the workers as well; this process waits for them
-    // to end and reports what they did.
-    const StopRequestScope catchStops;
-    const std::vector<WorkerReport> reports = RunWorkers(job, devices, console);
+    const WorkersRun run = RunWorkers(job, devices, console);
+    const std::vector<WorkerReport>& reports = run.reports;
     RecordHistory(job, reports, console.err);
-    const int status = OverallStatus(reports);
+    const int status = run.stopped ? EXIT_INTERRUPTED : OverallStatus(reports);
+    if (run.stopped && !job.update.json)
+        std::fputs("neld: interrupted; every worker was asked to stop between two steps\n", console.err);
     if (job.update.json) PrintJson(console.out, Json{{"event", "summary"}, {"devices", reports.size()}, {"exit", status}});
     else PrintSummary(reports, console.out);
     return status;

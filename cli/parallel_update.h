@@ -6,6 +6,7 @@
 
 #include "cli/device_selection.h"
 #include "cli/update_command.h"
+#include "cli/wait_for_device.h"
 
 namespace cli {
 
@@ -13,10 +14,13 @@ struct ParallelJob {
     Selection selection;  // narrows "every device" where given
     UpdateJob update;
     bool simulate = false;  // the workers use the simulated world too
+    WaitPolicy wait;        // for the first device to be there
 };
 
-// 0 only when every device was updated; otherwise the first failing device's
-// status (in enumeration order).
+// 0 only when every device was updated; EXIT_INTERRUPTED when a stop request
+// was handed on to the workers; otherwise the first failing device's status
+// (in enumeration order). Each worker records its own device; a worker that
+// ended without its result is recorded here.
 int RunAll(const ParallelJob& job, const Console& console);
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/failure_report.h"
+#include "cli/output_check.h"
 #include "cli/stop_request.h"
 #include "cli/wait_for_device.h"
 #include "protocol/target_device.h"
@@ -34,7 +35,8 @@ int RunStation(const StationJob& job, const Console& console)
     const WaitPolicy forEver{true, std::nullopt};
     int latestFailure = EXIT_OK;
     for (unsigned updated = 0; job.maxDevices == 0 || updated < job.maxDevices; ++updated) {
-        SelectionResult chosen = WaitForDevice(job.selection, forEver, console.err);
+        const WaitPolicy& wait = updated == 0 && job.firstWait.seconds ? job.firstWait : forEver;
+        SelectionResult chosen = WaitForDevice(job.selection, wait, console.err);
         if (chosen.exit == EXIT_INTERRUPTED) return Interrupted(updated, job.update.json, console);
         if (chosen.exit != EXIT_OK) return ReportFailure(chosen.message, chosen.exit, job.update.json, console);
         if (chosen.device.identifier.empty()) ReadIdentifierOf(chosen.device);
@@ -49,6 +51,7 @@ int RunStation(const StationJob& job, const Console& console)
 
         if (status == EXIT_INTERRUPTED || StopRequested()) return Interrupted(updated + 1, job.update.json, console);
         if (job.maxDevices != 0 && updated + 1 == job.maxDevices) break;
+        if (OutputFailed(console)) break;
         if (!WaitUntilGone(chosen.device.path)) return Interrupted(updated + 1, job.update.json, console);
     }
     return latestFailure;

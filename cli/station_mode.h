@@ -5,6 +5,7 @@
 
 #include "cli/device_selection.h"
 #include "cli/update_command.h"
+#include "cli/wait_for_device.h"
 
 namespace cli {
 
@@ -12,9 +13,11 @@ struct StationJob {
     Selection selection;
     UpdateJob update;      // its device is filled in for each plug
     unsigned maxDevices = 0;  // 0: until stopped; otherwise end after this many updates
+    WaitPolicy firstWait;     // how long the first device is waited for; later ones, for ever
 };
 
-// EXIT_INTERRUPTED when stopped; after maxDevices updates, 0 when all
+// EXIT_INTERRUPTED when stopped; after maxDevices updates, or once the
+// output has failed (nobody would see the next device's result), 0 when all
 // succeeded, else the latest failure's status.
 int RunStation(const StationJob& job, const Console& console);
 

@@ -40,6 +40,7 @@ void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
     update.add_flag("--all", options.all, "update every connected NELD device at once, one process each");
     update.add_option("--max-devices", options.maxDevices)->group("");
     update.add_flag("--identify-first", options.identifyFirst)->group("");
+    update.add_flag("--worker", options.worker)->group("");
 }
 
 CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options)

@@ -27,6 +27,7 @@ struct StationOptions {
     bool all = false;
     unsigned maxDevices = 0;  // hidden: ends --each after this many updates, for tests
     bool identifyFirst = false;  // hidden: an --all worker reads its device's identifier before the update
+    bool worker = false;         // hidden: an --all worker, told to stop by the end of its input
     std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
     CLI::Option* wait = nullptr;
 

@@ -3,10 +3,27 @@
 namespace cli {
 namespace {
 bool requestedHere = false;
+bool watchingInput = false;
+int scopeDepth = 0;
+}  // namespace
+
+StopRequestScope::StopRequestScope()
+{
+    if (scopeDepth++ == 0) interrupt_.emplace();
 }
 
-bool StopRequested() { return requestedHere || platform::InterruptScope::Requested(); }
+StopRequestScope::~StopRequestScope() { --scopeDepth; }
+
+bool StopRequested()
+{
+    if (requestedHere || platform::InterruptScope::Requested()) return true;
+    // Once seen, the end stays a request: the pipe cannot come back.
+    if (watchingInput && platform::StandardInputEnded()) requestedHere = true;
+    return requestedHere;
+}
+
 void RequestStop() { requestedHere = true; }
 void ClearStopRequest() { requestedHere = false; }
+void StopWhenInputEnds() { watchingInput = true; }
 
 }  // namespace cli

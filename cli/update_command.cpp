@@ -6,8 +6,8 @@
 #include "cli/failure_reason.h"
 #include "cli/failure_report.h"
 #include "cli/run_watch.h"
+#include "cli/stop_request.h"
 #include "platform/device_port.h"
-#include "platform/interrupt.h"
 #include "platform/open_file.h"
 #include "platform/timer_slack.h"
 #include "update/Filedata.h"
@@ -31,7 +31,7 @@ int JsonUpdate(const std::string& imageArgument, std::FILE* out)
 {
     std::uint64_t fileSize = 0;
     if (!LoadImage(platform::FileNameFromArgument(imageArgument), fileSize)) return EXIT_NO_INPUT;
-    const platform::InterruptScope interrupt;
+    const StopRequestScope catchStops;
     return RunUpdate(
         [] {},
         [out, shown = -1](int percent) mutable {
@@ -39,7 +39,7 @@ int JsonUpdate(const std::string& imageArgument, std::FILE* out)
             shown = percent;
             PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
         },
-        [] { return platform::InterruptScope::Requested(); });
+        [] { return StopRequested(); });
 }
 
 // The update's own code behind the text form's exit status.

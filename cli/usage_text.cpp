@@ -47,6 +47,8 @@ std::string OptionTakenAsValue(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
+        // CLI11 would take it as "--wait" alone, which waits for ever.
+        if (word == "--wait=") return "neld: --wait= needs a number of seconds; --wait alone waits for ever\n";
         // "--device=" gives an empty value, which CLI11 would take as none.
         if (!word.empty() && word.back() == '=' && TakesValue(word.substr(0, word.size() - 1)))
             return ValueProblem(word.substr(0, word.size() - 1), "");

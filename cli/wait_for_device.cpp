@@ -4,12 +4,11 @@
 
 #include "cli/exit_codes.h"
 #include "cli/stop_request.h"
+#include "cli/wait_deadline.h"
 #include "platform/backend.h"
 
 namespace cli {
 namespace {
-
-constexpr double kMsPerSecond = 1000.0;
 
 bool StillPresent(const std::string& path)
 {
@@ -21,9 +20,12 @@ bool StillPresent(const std::string& path)
 
 SelectionResult WaitForDevice(const Selection& selection, const WaitPolicy& policy, std::FILE* err)
 {
+    if (!policy.wait) return SelectDevice(selection);
+    // Wall-clock time from here, whatever the lookups cost; a lookup still
+    // running at the end is cut short.
+    const WaitDeadline deadline(policy.seconds);
+    const DeadlineBackend bounded(deadline);
     SelectionResult result = SelectDevice(selection);
-    if (!policy.wait) return result;
-    double waitedMs = 0;
     bool told = false;
     // An ambiguous identifier does not settle by waiting.
     while (result.exit == EXIT_NO_MATCH || result.exit == EXIT_BUSY) {
@@ -32,7 +34,7 @@ SelectionResult WaitForDevice(const Selection& selection, const WaitPolicy& poli
             result.message = "interrupted while waiting for a NELD device";
             return result;
         }
-        if (policy.seconds && waitedMs >= *policy.seconds * kMsPerSecond) {
+        if (deadline.Passed()) {
             result.exit = EXIT_WAIT_TIMEOUT;
             result.message = "no NELD device came within the wait; last: " + result.message;
             return result;
@@ -42,8 +44,7 @@ SelectionResult WaitForDevice(const Selection& selection, const WaitPolicy& poli
             std::fflush(err);
             told = true;
         }
-        platform::Sleep(DEVICE_POLL_INTERVAL_MS);
-        waitedMs += DEVICE_POLL_INTERVAL_MS;
+        platform::Sleep(deadline.Capped(DEVICE_POLL_INTERVAL_MS));
         result = SelectDevice(selection);
     }
     return result;

@@ -16,6 +16,7 @@ bool WorkerReport::Take(const std::string& line)
     }
     if (event != "result" && !document.contains("error")) return false;
     hasResult = true;
+    recorded = event == "result";
     exit = document.value("exit", 1);
     code = document.value("code", exit);
     result = document.contains("error") && document["error"].is_string() ? document["error"].get<std::string>()

@@ -13,6 +13,7 @@ struct WorkerReport {
     int percent = -1;
     bool finished = false;   // its output has ended
     bool hasResult = false;  // it sent a result or an error document
+    bool recorded = false;   // it sent its update's result, which it has put in the history itself
     int exit = 0;            // the status it reported, or its process's
     int code = 0;            // the update's code, where it sent one
     std::string result;      // the update's result in words, or why there is none

@@ -3,6 +3,7 @@
 // runs over Win32, over hidraw, or over the simulated HID world.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/win_types.h"
@@ -32,6 +33,9 @@ public:
     virtual BOOL CloseHandle(HANDLE handle) = 0;
 
     virtual void Sleep(DWORD milliseconds) = 0;
+    // Milliseconds on a clock that only moves forward, for deadlines; the
+    // same clock that Sleep is measured on.
+    virtual std::uint64_t GetTickCount64() = 0;
     virtual BOOL Beep(DWORD frequency, DWORD duration) = 0;
     virtual BOOL MessageBeep(UINT type) = 0;
 
@@ -105,6 +109,7 @@ inline HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, void* 
 }
 inline BOOL CloseHandle(HANDLE handle) { return Current().CloseHandle(handle); }
 inline void Sleep(DWORD milliseconds) { Current().Sleep(milliseconds); }
+inline std::uint64_t GetTickCount64() { return Current().GetTickCount64(); }
 inline BOOL Beep(DWORD frequency, DWORD duration) { return Current().Beep(frequency, duration); }
 inline BOOL MessageBeep(UINT type) { return Current().MessageBeep(type); }
 inline DWORD GetLastError() { return Current().GetLastError(); }

@@ -1,5 +1,6 @@
 // A child process of ours whose standard output we read line by line; its
-// standard input and error are ours.
+// standard error is ours. Its standard input is a pipe that only we write to:
+// closing it, or our end, tells the child to stop.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,8 @@ public:
     // The next line of the child's output without its newline; false once the
     // output has ended.
     bool ReadLine(std::string& line);
+    // Ends the child's standard input, as this process ending would.
+    void CloseInput();
     // Waits for the child to end: its exit status, or 128 + the signal that
     // ended it (Linux), or CHILD_NOT_STARTED.
     int Wait();

@@ -39,6 +39,7 @@ public:
     }
     BOOL CloseHandle(HANDLE handle) override { return inner_.CloseHandle(handle); }
     void Sleep(DWORD milliseconds) override { inner_.Sleep(milliseconds); }
+    std::uint64_t GetTickCount64() override { return inner_.GetTickCount64(); }
     BOOL Beep(DWORD frequency, DWORD duration) override { return inner_.Beep(frequency, duration); }
     BOOL MessageBeep(UINT type) override { return inner_.MessageBeep(type); }
     DWORD GetLastError() override { return inner_.GetLastError(); }

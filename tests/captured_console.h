@@ -11,12 +11,15 @@ namespace test {
 class CapturedConsole {
 public:
     CapturedConsole() : out_(std::tmpfile()), err_(std::tmpfile()) {}
-    // Its result stream refuses every write, as a full disk or a closed pipe does.
+    // Its result stream (or its error stream) refuses every write, as a full
+    // disk or a closed pipe does.
     struct BrokenOutput {
         std::string readOnlyFile;
+        bool errorStream = false;
     };
     explicit CapturedConsole(const BrokenOutput& broken)
-        : out_(std::fopen(broken.readOnlyFile.c_str(), "r")), err_(std::tmpfile())
+        : out_(broken.errorStream ? std::tmpfile() : std::fopen(broken.readOnlyFile.c_str(), "r")),
+          err_(broken.errorStream ? std::fopen(broken.readOnlyFile.c_str(), "r") : std::tmpfile())
     {
     }
     ~CapturedConsole()

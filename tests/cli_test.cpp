@@ -338,6 +338,33 @@ TEST_F(CliTest, ResultsThatCannotBeWrittenFailTheCommand)
     }
 }
 
+// An output that fails is no reason to leave the device with part of its
+// image: the update goes on to its end, and the stream that still works says
+// what was lost.
+TEST_F(CliTest, AFailedOutputNeverStopsAnUpdate)
+{
+    const std::string image = WriteImage("image.neld", sample::MakeImage(70));
+    const std::string readOnly = WriteImage("read-only.txt", {});
+    struct Case {
+        bool errorStream;
+        std::vector<const char*> args;
+        const char* says;  // on the other stream
+    };
+    const Case cases[] = {
+        {false, {"update", image.c_str()}, "neld: the output could not be written"},
+        {false, {"--json", "update", image.c_str()}, "neld: the output could not be written"},
+        {true, {"update", image.c_str()}, "neld: the error output could not be written"},
+    };
+    for (const Case& c : cases) {
+        auto device = AddDevice();
+        const CapturedConsole broken(CapturedConsole::BrokenOutput{readOnly, c.errorStream});
+        EXPECT_EQ(NeldOn(broken.Get(), c.args), 74) << c.says;
+        EXPECT_EQ(device->ReassembledImage(), test::AsDeviceSeesIt(sample::MakeImage(70))) << c.says;
+        EXPECT_NE((c.errorStream ? broken.Out() : broken.Err()).find(c.says), std::string::npos) << c.says;
+        world.interfaces.clear();
+    }
+}
+
 // A NELD interface as Wine shows one: named after its USB device.
 constexpr const char* kWinePath = "\\\\?\\hid#vid_0912&pid_a077&mi_00#258&neld-neld0&0&0";
 constexpr const char* kOtherIdentityLine =

@@ -32,15 +32,34 @@ TEST_F(WaitTest, IdWaitsForADeviceThatIsPluggedInLater)
     EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 250u), 12) << "polled every 250 ms until the device came";
 }
 
+// Every command that waits ends at the wait's end, with its own status.
 TEST_F(WaitTest, AWaitThatRunsOutExitsWithItsOwnStatus)
 {
-    EXPECT_EQ(Neld({"--wait=2", "id"}), 124);
-    EXPECT_EQ(Occurrences(Err(), kWaiting), 1u);
-    EXPECT_EQ(world.clock.NowMs(), 2000u);
-    EXPECT_EQ(Neld({"--json", "--wait=0.5", "--no-history", "update", Image("i.neld", 1)}), 124);
+    const std::string image = Image("i.neld", 1);
+    const std::vector<std::vector<std::string>> commands = {
+        {"id"}, {"update", image}, {"update", "--all", image}, {"update", "--each", image}};
+    for (const auto& command : commands) {
+        const std::uint64_t start = world.clock.NowMs();
+        std::vector<std::string> args{"--wait=2", "--no-history"};
+        args.insert(args.end(), command.begin(), command.end());
+        EXPECT_EQ(Neld(args), 124) << command.back();
+        EXPECT_EQ(Occurrences(Err(), kWaiting), 1u) << command.back();
+        EXPECT_EQ(world.clock.NowMs() - start, 2000u) << command.back();
+    }
+    EXPECT_EQ(Neld({"--json", "--wait=0.5", "--no-history", "update", image}), 124);
     const auto documents = OutDocuments();
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_EQ(documents[0]["exit"], 124);
+}
+
+// A device that never answers its identifier request cannot hold the lookup
+// past the wait's end for its whole reply wait (20 s).
+TEST_F(WaitTest, TheWaitsEndCutsALookupInProgressShort)
+{
+    auto silent = AddDevice({9});
+    silent->faults.neverEcho = true;
+    EXPECT_EQ(Neld({"--wait=2", "--id", "000000000000000000000001", "id"}), 124);
+    EXPECT_LE(world.clock.NowMs(), 2000u + 2 * REPLY_POLL_INTERVAL_MS);
 }
 
 TEST_F(WaitTest, AStopRequestEndsTheWait)
@@ -56,6 +75,7 @@ TEST_F(WaitTest, WaitingOptionsThatMakeNoSense)
 {
     EXPECT_EQ(Neld({"--wait=soon", "id"}), 64);
     EXPECT_EQ(Neld({"--wait=-1", "id"}), 64);
+    EXPECT_EQ(Neld({"--wait=", "id"}), 64) << "an empty value does not mean for ever";
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 namespace {
 
-// What the parent makes of a worker's output and its end.
+// What the parent makes of a worker's output and its end, and whether the
+// worker recorded its device itself (a result) or left that to the parent.
 TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
 {
     struct Case {
@@ -14,18 +15,24 @@ TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
         bool succeeded;
         int exit;
         const char* result;
+        bool recorded;
     };
     const Case cases[] = {
         {{R"({"event":"progress","percent":50})", R"({"event":"result","code":0,"exit":0,"result":"update succeeded","seconds":1.5})"},
-         0, true, 0, "update succeeded"},
+         0, true, 0, "update succeeded", true},
         {{R"({"event":"result","code":4,"exit":4,"result":"the device did not confirm a data block"})"},
-         4, false, 4, "the device did not confirm a data block"},
+         4, false, 4, "the device did not confirm a data block", true},
         {{R"({"event":"result","code":1,"exit":75,"error":"busy: being updated by process 7"})"},
-         75, false, 75, "busy: being updated by process 7"},
+         75, false, 75, "busy: being updated by process 7", true},
+        {{R"({"event":"result","code":32,"exit":130,"result":"interrupted"})"}, 130, false, 130, "interrupted", true},
+        {{R"({"error":"no listed NELD interface has the path p","exit":69})"}, 69, false, 69,
+         "no listed NELD interface has the path p", false},
         {{R"({"event":"progress","percent":30})", "garbage", "{\"event\":"}, 139, false, 139,
-         "the worker ended without a result (exit status 139)"},
-        {{}, 0, false, 1, "the worker ended without a result (exit status 0)"},
-        {{}, platform::CHILD_NOT_STARTED, false, 1, "the worker could not be started"},
+         "the worker ended without a result (exit status 139)", false},
+        {{R"({"event":"progress","percent":30})"}, 137, false, 137, "the worker ended without a result (exit status 137)",
+         false},
+        {{}, 0, false, 1, "the worker ended without a result (exit status 0)", false},
+        {{}, platform::CHILD_NOT_STARTED, false, 1, "the worker could not be started", false},
     };
     for (const Case& c : cases) {
         cli::WorkerReport report;
@@ -34,6 +41,7 @@ TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
         EXPECT_EQ(report.Succeeded(), c.succeeded) << c.result;
         EXPECT_EQ(report.exit, c.exit) << c.result;
         EXPECT_EQ(report.result, c.result);
+        EXPECT_EQ(report.recorded, c.recorded) << c.result;
     }
 }
 

@@ -1,5 +1,6 @@
-// posix_spawn with the child's standard output on a pipe of ours. Both ends
-// are close-on-exec, so a child never holds another child's pipe open.
+// posix_spawn with the child's standard input and output on pipes of ours.
+// Every end is close-on-exec, so a child never holds another child's pipe
+// open and sees its input end when we close it or are gone.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@ namespace platform {
 struct ChildProcess::Os {
     pid_t pid = -1;
     int output = -1;
+    int input = -1;
     bool waited = false;
     int status = CHILD_NOT_STARTED;
 };
@@ -50,11 +52,17 @@ private:
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments)
     : os_(std::make_unique<Os>())
 {
-    int ends[2];
+    int ends[2], inputEnds[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    if (::pipe2(inputEnds, O_CLOEXEC) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return;
+    }
     SpawnActions actions;
     // dup2 clears close-on-exec on the child's copy only.
     posix_spawn_file_actions_adddup2(actions.Get(), ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(actions.Get(), inputEnds[0], STDIN_FILENO);
     std::vector<char*> argv;
     std::string name = program.string();
     argv.push_back(name.data());
@@ -64,18 +72,29 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, name.c_str(), actions.Get(), nullptr, argv.data(), environ);
     ::close(ends[1]);
+    ::close(inputEnds[0]);
     if (failed != 0) {
         ::close(ends[0]);
+        ::close(inputEnds[1]);
         return;
     }
     os_->pid = pid;
     os_->output = ends[0];
+    os_->input = inputEnds[1];
 }
 
 ChildProcess::~ChildProcess()
 {
     if (os_->output >= 0) ::close(os_->output);
+    CloseInput();
     Wait();
+}
+
+void ChildProcess::CloseInput()
+{
+    if (os_->input < 0) return;
+    ::close(os_->input);
+    os_->input = -1;
 }
 
 bool ChildProcess::Started() const { return os_->pid > 0; }

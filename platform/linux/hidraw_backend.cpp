@@ -15,6 +15,7 @@
 #include "platform/linux/open_diagnostics.h"
 #include "platform/linux/posix_sleep.h"
 #include "platform/linux/sound.h"
+#include "platform/steady_milliseconds.h"
 
 namespace platform::linuxhost {
 namespace {
@@ -105,6 +106,8 @@ HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*
 BOOL HidrawBackend::CloseHandle(HANDLE handle) { return CloseDeviceHandle(handle); }
 
 void HidrawBackend::Sleep(DWORD milliseconds) { SleepMilliseconds(milliseconds); }
+
+std::uint64_t HidrawBackend::GetTickCount64() { return SteadyMilliseconds(); }
 
 // Without a sound server the tone is silent; that is no failure of the caller's.
 BOOL HidrawBackend::Beep(DWORD frequency, DWORD duration)

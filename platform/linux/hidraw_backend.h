@@ -40,6 +40,7 @@ public:
                        DWORD flags, HANDLE templateFile) override;
     BOOL CloseHandle(HANDLE handle) override;
     void Sleep(DWORD milliseconds) override;
+    std::uint64_t GetTickCount64() override;
     BOOL Beep(DWORD frequency, DWORD duration) override;
     BOOL MessageBeep(UINT type) override;
     DWORD GetLastError() override;

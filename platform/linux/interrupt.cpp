@@ -1,11 +1,15 @@
 #include "platform/interrupt.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+// A closed terminal (SIGHUP) and SIGQUIT stop an update as Ctrl-C does: the
+// device must not be left with half an image and no record of it.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
 volatile sig_atomic_t requested = 0;
@@ -42,5 +46,15 @@ InterruptScope::~InterruptScope()
 }
 
 bool InterruptScope::Requested() { return requested != 0; }
+
+void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+
+bool StandardInputEnded()
+{
+    struct pollfd input {};
+    input.fd = STDIN_FILENO;
+    input.events = POLLIN;
+    return ::poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 }  // namespace platform

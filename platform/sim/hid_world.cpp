@@ -8,6 +8,7 @@
 #include "platform/awake_tail_sleep.h"
 #include "platform/hid_exports.h"
 #include "platform/hid_interface_class.h"
+#include "platform/steady_milliseconds.h"
 
 namespace sim_world {
 
@@ -70,6 +71,11 @@ void Clock::Sleep(DWORD milliseconds)
     if (recording) sleeps_.push_back(milliseconds);
     nowMs_ += milliseconds;
     if (realTime) platform::SleepWithAwakeTail(std::chrono::milliseconds(milliseconds));
+}
+
+std::uint64_t Clock::TickMs() const
+{
+    return realTime ? platform::SteadyMilliseconds() : nowMs_;
 }
 
 // Entry points handed out by a world that is gone must not reach it.

@@ -44,6 +44,8 @@ public:
     bool recording = true;  // keeps every sleep for Sleeps()
     void Sleep(DWORD milliseconds);
     std::uint64_t NowMs() const { return nowMs_; }
+    // Virtual time, or in real time the steady clock's, so a deadline holds in both.
+    std::uint64_t TickMs() const;
     const std::vector<DWORD>& Sleeps() const { return sleeps_; }
 
 private:
@@ -85,6 +87,7 @@ public:
                        DWORD flags, HANDLE templateFile) override;
     BOOL CloseHandle(HANDLE handle) override;
     void Sleep(DWORD milliseconds) override;
+    std::uint64_t GetTickCount64() override { return clock.TickMs(); }
     BOOL Beep(DWORD frequency, DWORD duration) override;
     BOOL MessageBeep(UINT type) override;
     DWORD GetLastError() override { return lastError_; }

@@ -1,6 +1,7 @@
-// CreateProcessW with the child's standard output on an anonymous pipe. The
-// pipe's write end is made inheritable only for the one CreateProcessW that
-// hands it over, so no other child holds it open and its end is seen.
+// CreateProcessW with the child's standard input and output on anonymous
+// pipes. The child's ends are made inheritable only for the one
+// CreateProcessW that hands them over, so no other child holds them open and
+// each pipe's end is seen.
 #include <windows.h>
 
 #include <mutex>
@@ -15,6 +16,7 @@ namespace platform {
 struct ChildProcess::Os {
     HANDLE process = nullptr;
     HANDLE output = nullptr;
+    HANDLE input = nullptr;
     bool waited = false;
     int status = CHILD_NOT_STARTED;
 };
@@ -30,7 +32,7 @@ namespace {
 
 using win32::OwnedHandle;
 
-// Children are started one at a time, so only one pipe end is inheritable at once.
+// Children are started one at a time, so only one child's pipe ends are inheritable at once.
 std::mutex& StartLock()
 {
     static std::mutex lock;
@@ -57,11 +59,14 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     OwnedHandle readEnd, writeEnd;
     if (!CreatePipe(readEnd.Out(), writeEnd.Out(), nullptr, 0)) return;
     if (!SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return;
+    OwnedHandle inputRead, inputWrite;
+    if (!CreatePipe(inputRead.Out(), inputWrite.Out(), nullptr, 0)) return;
+    if (!SetHandleInformation(inputRead.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return;
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = inputRead.Get();
     startup.hStdOutput = writeEnd.Get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
@@ -72,13 +77,22 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     CloseHandle(started.hThread);
     os_->process = started.hProcess;
     os_->output = readEnd.Release();
+    os_->input = inputWrite.Release();
 }
 
 ChildProcess::~ChildProcess()
 {
     if (os_->output != nullptr) CloseHandle(os_->output);
+    CloseInput();
     Wait();
     if (os_->process != nullptr) CloseHandle(os_->process);
+}
+
+void ChildProcess::CloseInput()
+{
+    if (os_->input == nullptr) return;
+    CloseHandle(os_->input);
+    os_->input = nullptr;
 }
 
 bool ChildProcess::Started() const { return os_->process != nullptr; }

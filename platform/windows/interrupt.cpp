@@ -48,3 +48,18 @@ InterruptScope::~InterruptScope()
 bool InterruptScope::Requested() { return requested; }
 
 }  // namespace platform
+
+namespace platform {
+
+// A write to a closed pipe already fails with an error here.
+void IgnoreBrokenPipes() {}
+
+bool StandardInputEnded()
+{
+    DWORD waiting = 0;
+    // Fails once the writing end is closed (ERROR_BROKEN_PIPE).
+    if (!::PeekNamedPipe(::GetStdHandle(STD_INPUT_HANDLE), nullptr, 0, nullptr, &waiting, nullptr)) return true;
+    return waiting > 0;
+}
+
+}  // namespace platform

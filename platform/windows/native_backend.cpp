@@ -37,6 +37,7 @@ public:
     BOOL CloseHandle(HANDLE handle) override { return ::CloseHandle(handle); }
 
     void Sleep(DWORD milliseconds) override { ::Sleep(milliseconds); }
+    std::uint64_t GetTickCount64() override { return ::GetTickCount64(); }
     BOOL Beep(DWORD frequency, DWORD duration) override { return ::Beep(frequency, duration); }
     BOOL MessageBeep(UINT type) override { return ::MessageBeep(type); }
 
