@@ -16,6 +16,9 @@ inline constexpr int EXIT_CANNOT_CREATE = 73;  // the trace or history file cann
 inline constexpr int EXIT_IO_ERROR = 74;     // a result could not be written out
 inline constexpr int EXIT_BUSY = 75;         // another process of ours is using the device
 inline constexpr int EXIT_WAIT_TIMEOUT = 124; // --wait ran out before a device appeared
-inline constexpr int EXIT_INTERRUPTED = 130; // Ctrl-C or a termination request
+inline constexpr int EXIT_INTERRUPTED = 130; // a stop request: SIGINT, SIGTERM, SIGHUP, SIGQUIT, the console closed
+// `update --all` exits with this plus N when signal N ended a worker before
+// it told its result, as a shell reports a process a signal ended.
+inline constexpr int EXIT_SIGNAL_BASE = 128;
 
 }  // namespace cli

@@ -37,10 +37,12 @@ const char* ExitStatusText()
            "  66   the image file cannot be opened\n"
            "  69   --port, --id or --device matched no device\n"
            "  73   the trace file, or the history after a successful update, cannot be written\n"
-           "  74   a result or the trace could not be written\n"
+           "  74   a result, a message or the trace could not be written; the update ran to its end\n"
            "  75   busy: another neld process is updating the device\n"
            "  124  --wait ran out before a device appeared\n"
-           "  130  interrupted (Ctrl-C or a termination request) between two steps of an update\n";
+           "  130  interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT, the console closed) between two\n"
+           "       steps of an update, while waiting or between devices; --all: a stop was handed on\n"
+           "  128+N  update --all: a worker was ended by signal N before its result (137: killed)\n";
 }
 
 std::string OptionTakenAsValue(int argc, const char* const* argv)

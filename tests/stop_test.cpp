@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -250,24 +251,66 @@ TEST_P(StopTest, EachDeviceIsRecordedOnceAndNothingOutlivesTheRun)
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAndStop, StopTest, ::testing::ValuesIn(Rows()), NameOf);
 
-// The parent gone without a word: its workers stop as on a stop request and
-// record their own devices.
-TEST(StopKillTest, AKilledAllParentLeavesEveryDeviceRecordedOnce)
+// The processes whose parent is `parent`, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...; comm may hold spaces, so read after its ')'.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+// SIGKILL, to the --all parent or to one worker alone. With the parent gone
+// its workers stop as on a stop request and record their own devices; a
+// worker gone is recorded by its parent, and the others go on to the end.
+TEST(StopKillTest, WhoeverSurvivesRecordsEachDeviceOnce)
 {
     ASSERT_TRUE(kSubreaper);
-    const test::TempDir dir("neld_stop_kill");
-    const std::string image = dir.Write("image.neld", sample::MakeImage(kRecords)).string();
-    const std::filesystem::path history = dir.Path() / "history.jsonl";
-    NeldRun run({"--simulate", "--json", "--history", history.string(), "update", "--all", image}, kAllDevices);
-    ASSERT_GT(run.Pid(), 0);
-    std::string first;
-    ASSERT_TRUE(run.ReadLine(first)) << "no progress";
-    ::kill(run.Pid(), SIGKILL);
-    const int status = run.Wait();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_TRUE(NeldRun::ReapAll()) << "a worker did not end";
-    ExpectEachDeviceRecordedOnce(history, kAllDevices);
-    for (const auto& line : HistoryOf(history)) EXPECT_EQ(line["code"], 32) << line.dump();
+    struct Case {
+        bool parent;  // else one worker
+        std::multiset<int> codes;
+    };
+    const Case cases[] = {
+        {true, {32, 32, 32, 32}},
+        {false, {0, 0, 0, 128 + SIGKILL}},
+    };
+    for (const Case& c : cases) {
+        const test::TempDir dir(c.parent ? "neld_kill_parent" : "neld_kill_worker");
+        const std::string image = dir.Write("image.neld", sample::MakeImage(kRecords)).string();
+        const std::filesystem::path history = dir.Path() / "history.jsonl";
+        NeldRun run({"--simulate", "--json", "--history", history.string(), "update", "--all", image}, kAllDevices);
+        ASSERT_GT(run.Pid(), 0);
+        std::string first;
+        ASSERT_TRUE(run.ReadLine(first)) << "no progress";
+        const std::vector<pid_t> workers = ChildrenOf(run.Pid());
+        ASSERT_EQ(workers.size(), kAllDevices);
+        ::kill(c.parent ? run.Pid() : workers.front(), SIGKILL);
+        if (!c.parent) run.ReadToEnd();
+        const int status = run.Wait();
+        if (c.parent) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL) << status;
+        }
+        EXPECT_TRUE(NeldRun::ReapAll()) << "a worker did not end";
+        ExpectEachDeviceRecordedOnce(history, kAllDevices);
+        std::multiset<int> codes;
+        for (const auto& line : HistoryOf(history)) codes.insert(line.value("code", -1));
+        EXPECT_EQ(codes, c.codes) << (c.parent ? "parent killed" : "worker killed");
+    }
 }
 
 // The wait is wall-clock time, however long each lookup takes: here every
