@@ -60,6 +60,7 @@ struct Board {
     std::condition_variable changed;
     std::vector<WorkerReport> reports;
     std::size_t running = 0;
+    std::size_t changes = 0;  // so that a look for a stop request redraws nothing
 };
 
 void ReadWorker(Board& board, std::size_t index, platform::ChildProcess& worker)
@@ -67,12 +68,14 @@ void ReadWorker(Board& board, std::size_t index, platform::ChildProcess& worker)
     for (std::string line; worker.ReadLine(line);) {
         const std::lock_guard<std::mutex> locked(board.lock);
         board.reports[index].Take(line);
+        ++board.changes;
         board.changed.notify_one();
     }
     const int status = worker.Wait();
     const std::lock_guard<std::mutex> locked(board.lock);
     board.reports[index].Ended(status);
     --board.running;
+    ++board.changes;
     board.changed.notify_one();
 }
 
@@ -134,10 +137,13 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
             if (job.update.json) PrintJsonProgress(board.reports, shown, ended, console.out);
             else display.Show(board.reports);
             if (board.running == 0) break;
-            board.changed.wait_for(locked, kStopCheckInterval);
-            if (stopped || !StopRequested()) continue;
-            stopped = true;
-            for (auto& worker : workers) worker->CloseInput();
+            const std::size_t shownChanges = board.changes;
+            while (board.changes == shownChanges) {
+                board.changed.wait_for(locked, kStopCheckInterval);
+                if (stopped || !StopRequested()) continue;
+                stopped = true;
+                for (auto& worker : workers) worker->CloseInput();
+            }
         }
     }
     for (std::thread& reader : readers) reader.join();
