@@ -105,6 +105,10 @@ int CheckImageBeforeDevices(const std::string& imageArgument, bool json, const C
 
 int UpdateOnce(const UpdateJob& job, const Console& console, UpdateRecord* recordOut)
 {
+    // The steps end at a stop request and the rest of the run records it: the
+    // scope keeps a request (on Windows, a closing console too) from ending the
+    // process before then.
+    const StopRequestScope untilRecorded;
     const Outcome outcome = Run(job, console);
     if (outcome.status == EXIT_NO_INPUT) {
         // The text form has said so already.

@@ -1,8 +1,8 @@
 // A request to stop the program (Ctrl-C, a termination request, a hang-up,
-// the console window closing), noted while the scope lives instead of ending
-// the process, so that work in progress can stop at a point where it is safe
-// to. A second request while the first is not yet acted on ends the process
-// as usual.
+// the console window closing, the user logging off, the machine shutting
+// down), noted while the scope lives instead of ending the process, so that
+// work in progress can stop at a point where it is safe to. A second request
+// while the first is not yet acted on ends the process as usual.
 #pragma once
 
 namespace platform {

@@ -4,17 +4,20 @@
 
 #include <atomic>
 
+#include "platform/windows/console_events.h"
+
 namespace platform {
 namespace {
 
-// Windows ends the process soon after a close event's handler returns, so the
-// handler waits, at most this long, for the program to reach its stop.
-constexpr DWORD kCloseWaitMs = 4000;
-constexpr DWORD kCloseWaitStepMs = 50;
-
 std::atomic<bool> requested{false};
 
-BOOL WINAPI OnConsoleEvent(DWORD event)
+BOOL WINAPI OnConsoleEvent(DWORD event) { return win32::AnswerConsoleEvent(event, win32::kEndingGraceMs); }
+
+}  // namespace
+
+namespace win32 {
+
+BOOL AnswerConsoleEvent(DWORD event, DWORD graceMs)
 {
     switch (event) {
     case CTRL_C_EVENT:
@@ -23,15 +26,17 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
         if (requested.exchange(true)) return FALSE;
         return TRUE;
     case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
         requested = true;
-        for (DWORD waited = 0; waited < kCloseWaitMs; waited += kCloseWaitStepMs) ::Sleep(kCloseWaitStepMs);
+        ::Sleep(graceMs);
         return TRUE;
     default:
         return FALSE;
     }
 }
 
-}  // namespace
+}  // namespace win32
 
 InterruptScope::InterruptScope()
 {
