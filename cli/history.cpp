@@ -98,7 +98,7 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
 {
     const std::filesystem::path file = choice.File();
     std::deque<Json> latest;
-    std::ifstream in(file);
+    std::ifstream in(platform::SystemPath(file));
     for (std::string line; std::getline(in, line);) {
         Json entry = Json::parse(line, nullptr, false);
         // A line cut short by a full disk is skipped, not fatal.

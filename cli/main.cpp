@@ -5,6 +5,7 @@
 #include "cli/neld_app.h"
 #include "platform/command_line.h"
 #include "platform/interrupt.h"
+#include "platform/open_file.h"
 #include "platform/terminal.h"
 #include "platform/timer_resolution.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     platform::IgnoreBrokenPipes();
     // Only bench/run sets this, to time updates at the system's default sleep tick.
     if (std::getenv("NELD_BENCH_DEFAULT_TIMER_RESOLUTION") != nullptr) platform::SetPreciseSleepsWanted(false);
+    // Every file by its wide name, which reaches it whatever the name's length.
+    platform::SetNarrowFileNamesWanted(false);
     const cli::Console console{stdout, stderr, platform::IsTerminal(stderr)};
     const platform::CommandLine commandLine(argc, argv);
     return cli::RunNeld(commandLine.Count(), commandLine.Arguments(), console);

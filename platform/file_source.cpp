@@ -4,6 +4,8 @@
 namespace platform {
 namespace {
 
+bool narrowNamesWanted = true;
+
 FileSource& InstalledSource()
 {
     static FileSource source;
@@ -17,6 +19,9 @@ OpenedFile OpenFileForReading(const std::u16string& fileName)
     const FileSource& source = InstalledSource();
     return source ? source(fileName) : OpenSystemFile(fileName);
 }
+
+void SetNarrowFileNamesWanted(bool wanted) { narrowNamesWanted = wanted; }
+bool NarrowFileNamesWanted() { return narrowNamesWanted; }
 
 ScopedFileSource::ScopedFileSource(FileSource source) : previous_(std::move(InstalledSource()))
 {

@@ -20,4 +20,8 @@ std::filesystem::path OwnExecutable();
 // A file name from the command line, as a path.
 std::filesystem::path PathFromArgument(const std::string& argument);
 
+// The path in the form the system reaches it by whatever its length: on
+// Windows, a long one as \\?\ and absolute; elsewhere as it is.
+std::filesystem::path SystemPath(const std::filesystem::path& path);
+
 }  // namespace platform

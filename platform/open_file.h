@@ -21,9 +21,16 @@ struct OpenedFile {
 };
 
 // Opens the file read-only and binary, by its narrow name in the system's
-// code page, or by its wide name where it has no narrow form. The stream is
-// null when it cannot be opened.
+// code page, or by its wide name where it has no narrow form or narrow names
+// are not wanted. The stream is null when it cannot be opened.
 OpenedFile OpenFileForReading(const std::u16string& fileName);
+
+// Whether a name is tried in its narrow form first, as the window opens the
+// names its dialog gives. The command line opens every file by its wide name,
+// which reaches any file whatever its name's length. Wanted until told
+// otherwise; only Windows has two forms.
+void SetNarrowFileNamesWanted(bool wanted);
+bool NarrowFileNamesWanted();
 
 // Where OpenFileForReading gets its files while the scope lives: a test puts
 // streams of its own (one that fails to read, one in memory) in place of the

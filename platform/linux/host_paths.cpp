@@ -49,4 +49,6 @@ std::filesystem::path OwnExecutable()
 
 std::filesystem::path PathFromArgument(const std::string& argument) { return argument; }
 
+std::filesystem::path SystemPath(const std::filesystem::path& path) { return path; }
+
 }  // namespace platform

@@ -1,4 +1,5 @@
-// %LOCALAPPDATA%, the computer's DNS host name, GetModuleFileNameW.
+// %LOCALAPPDATA%, the computer's DNS host name, GetModuleFileNameW, the long
+// form of paths.
 #include <windows.h>
 
 #include <cwchar>
@@ -6,6 +7,7 @@
 
 #include "platform/host_paths.h"
 #include "platform/open_file.h"
+#include "platform/windows/long_path.h"
 #include "platform/windows/utf8_text.h"
 
 namespace platform {
@@ -43,5 +45,7 @@ std::filesystem::path PathFromArgument(const std::string& argument)
     const std::u16string wide = FileNameFromArgument(argument);
     return std::wstring(wide.begin(), wide.end());
 }
+
+std::filesystem::path SystemPath(const std::filesystem::path& path) { return win32::SystemPathForm(path.wstring()); }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-
+#include "platform/host_paths.h"
 #include "platform/locked_append.h"
 #include "platform/windows/owned_handle.h"
 
@@ -10,7 +10,7 @@ namespace {
 // Appends only, and lets other appenders open the file beside it.
 HANDLE OpenForAppending(const std::filesystem::path& file)
 {
-    return CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+    return CreateFileW(SystemPath(file).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 

@@ -1,6 +1,8 @@
-// The dialog's wide name is converted to the ANSI code page and opened by that
-// name; a name with characters the code page cannot hold is opened by its wide
-// form instead, since the narrow one would name another file or none.
+// The window converts the dialog's wide name to the ANSI code page and opens
+// it by that name. A name with characters the code page cannot hold, or too
+// long for the narrow call, is opened by its wide form instead, since the
+// narrow one would name another file or none; so is every name the command
+// line opens.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/system_file.h"
+#include "platform/windows/long_path.h"
 
 namespace platform {
 namespace {
@@ -48,12 +51,13 @@ std::optional<std::string> AnsiName(const wchar_t* wide)
 
 HANDLE OpenForReading(const std::u16string& fileName)
 {
-    const auto* wide = reinterpret_cast<const wchar_t*>(fileName.c_str());
-    const std::optional<std::string> narrow = AnsiName(wide);
-    if (narrow)
+    const std::wstring wide(fileName.begin(), fileName.end());
+    const std::optional<std::string> narrow = NarrowFileNamesWanted() ? AnsiName(wide.c_str()) : std::nullopt;
+    if (narrow && narrow->size() < MAX_PATH)
         return ::CreateFileA(narrow->c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
-    return ::CreateFileW(wide, GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileW(win32::SystemPathForm(wide).c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace

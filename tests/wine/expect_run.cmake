@@ -1,10 +1,15 @@
 # Runs one program and checks its exit code and what it printed. With DIR it
-# runs in a folder of its own that holds one file of SIZE bytes named FILE.
+# runs in a folder of its own that holds one file of SIZE bytes named FILE
+# (which may name folders inside it). With OUTPUT_FILE its stdout goes there.
 # The locale is UTF-8, so Wine hands the arguments to the program as the
 # UTF-16 a file dialog would give.
-#   cmake -DPROGRAM=<exe> -DEMULATOR=<list> -DARGS=<list> -DEXIT=<code>
-#         [-DOUTPUT=<regex>] [-DERRORS=<regex>] [-DDIR=<folder> -DFILE=<name> -DSIZE=<bytes>] -P expect_run.cmake
+#   cmake -DPROGRAM=<exe> -DEMULATOR=<list> -DARGS=<list> -DEXIT=<code> [-DOUTPUT=<regex>] [-DERRORS=<regex>]
+#         [-DDIR=<folder> -DFILE=<name> -DSIZE=<bytes>] [-DOUTPUT_FILE=<file>] -P expect_run.cmake
 set(where)
+set(to OUTPUT_VARIABLE out)
+if(DEFINED OUTPUT_FILE)
+  set(to OUTPUT_FILE "${OUTPUT_FILE}")
+endif()
 if(DEFINED DIR)
   file(REMOVE_RECURSE "${DIR}")
   file(MAKE_DIRECTORY "${DIR}")
@@ -16,7 +21,7 @@ execute_process(
   COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${EMULATOR} ${PROGRAM} ${ARGS}
   ${where}
   RESULT_VARIABLE code
-  OUTPUT_VARIABLE out
+  ${to}
   ERROR_VARIABLE err)
 message("exit ${code}\nstdout:\n${out}\nstderr:\n${err}")
 if(NOT code STREQUAL EXIT)
