@@ -10,6 +10,7 @@
 #include "platform/host_paths.h"
 #include "platform/locked_append.h"
 #include "platform/sha256.h"
+#include "platform/system_error.h"
 #include "update/Filedata.h"
 
 namespace cli {
@@ -82,9 +83,15 @@ bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std:
     if (choice.off) return true;
     const std::filesystem::path file = choice.File();
     const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    platform::ClearSystemError();
     if (!file.empty() && platform::AppendLineLocked(file, line)) return true;
-    std::fprintf(err, "neld: cannot write the history file %s\n",
-                 file.empty() ? "(no HOME or XDG_STATE_HOME)" : file.u8string().c_str());
+    if (file.empty()) {
+        std::fprintf(err, "neld: cannot write the history file (no %s)\n", platform::StateDirectorySources());
+        return false;
+    }
+    const std::string reason = platform::SystemErrorText();
+    std::fprintf(err, "neld: cannot write the history file %s%s%s\n", file.u8string().c_str(), reason.empty() ? "" : ": ",
+                 reason.c_str());
     return false;
 }
 

@@ -2,14 +2,13 @@
 
 #include <cstring>
 
+#include "cli/write_failure.h"
+
 namespace cli {
 
 void PrintJson(std::FILE* out, const Json& document)
 {
-    const std::string text = document.dump(-1, ' ', false, Json::error_handler_t::replace);
-    std::fputs(text.c_str(), out);
-    std::fputc('\n', out);
-    std::fflush(out);
+    WriteNotingFailure(out, document.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n');
 }
 
 Json JsonError(const std::string& message, int exitStatus)

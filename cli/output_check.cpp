@@ -1,11 +1,10 @@
 #include "cli/output_check.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "cli/exit_codes.h"
 #include "cli/json_output.h"
+#include "cli/write_failure.h"
 
 namespace cli {
 namespace {
@@ -13,12 +12,9 @@ namespace {
 // Empty when the stream took everything; else why not, as far as known.
 std::string FlushProblem(std::FILE* stream, const char* name)
 {
-    errno = 0;
-    const bool flushed = std::fflush(stream) == 0;
-    const int error = errno;
-    if (flushed && !std::ferror(stream)) return {};
-    return std::string("the ") + name + " could not be written" + (error != 0 ? ": " : "") +
-           (error != 0 ? std::strerror(error) : "");
+    const std::optional<std::string> failure = WriteFailure(stream);
+    if (!failure) return {};
+    return std::string("the ") + name + " could not be written" + (failure->empty() ? "" : ": ") + *failure;
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ public:
     const std::string& Problem() const { return problem_; }
 
 private:
-    void Fail(int status, const char* what, int error);
+    // Words the failure with the system's reason for it.
+    void Fail(int status, const char* what);
 
     std::string fileName_;
     platform::UniqueFile file_;

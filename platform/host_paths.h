@@ -11,6 +11,9 @@ namespace platform {
 // state folder); empty when neither the environment nor the home tells one.
 std::filesystem::path NeldStateDirectory();
 
+// Where NeldStateDirectory looks, as a user of the system would write it.
+const char* StateDirectorySources();
+
 // This machine's host name; empty when it cannot be told.
 std::string HostName();
 

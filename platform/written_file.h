@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Opened for writing text ("w"); null when it cannot be, with errno set.
+// Opened for writing text ("w"); null when it cannot be, and then
+// SystemErrorText() tells why.
 UniqueFile CreateFileForWriting(const std::u16string& fileName);
 
 }  // namespace platform

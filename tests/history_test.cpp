@@ -76,7 +76,8 @@ TEST_F(HistoryTest, WhereTheLinesGo)
 
     // A history that cannot be written makes a successful update's status say so.
     EXPECT_EQ(Neld({"--history", dir.Path().string(), "update", image}), 73);
-    EXPECT_NE(Err().find("cannot write the history file"), std::string::npos);
+    const std::string failure = "cannot write the history file " + dir.Path().string() + ": ";
+    EXPECT_NE(Err().find(failure), std::string::npos) << "with the system's reason: " << Err();
     EXPECT_EQ(Neld({"--history", history, "--no-history", "update", image}), 64);
 }
 

@@ -32,6 +32,8 @@ std::filesystem::path NeldStateDirectory()
     return state / "neld";
 }
 
+const char* StateDirectorySources() { return "HOME or XDG_STATE_HOME"; }
+
 std::string HostName()
 {
     utsname names{};

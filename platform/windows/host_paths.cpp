@@ -24,6 +24,8 @@ std::filesystem::path NeldStateDirectory()
     return std::filesystem::path(local) / L"neld";
 }
 
+const char* StateDirectorySources() { return "%LOCALAPPDATA%"; }
+
 std::string HostName()
 {
     wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};

@@ -2,6 +2,7 @@
 #include "platform/backend.h"
 #include "platform/windows/device_port.h"
 #include "platform/windows/device_reservation.h"
+#include "platform/windows/system_message.h"
 
 namespace platform {
 namespace {
@@ -43,16 +44,7 @@ public:
 
     DWORD GetLastError() override { return ::GetLastError(); }
     void SetLastError(DWORD error) override { ::SetLastError(error); }
-    std::string ErrorText(DWORD error) override
-    {
-        char text[512] = {};
-        const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                              error, 0, text, sizeof text, nullptr);
-        std::string message(text, length);
-        while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-            message.pop_back();
-        return message.empty() ? "error " + std::to_string(error) : message;
-    }
+    std::string ErrorText(DWORD error) override { return win32::SystemMessage(error); }
     HANDLE ReserveDevice(LPCSTR path, DWORD* holder) override { return win32::ReserveDevicePath(path, holder); }
     BOOL ReleaseDevice(HANDLE reservation) override { return win32::ReleaseDeviceReservation(reservation); }
     std::string PortOfDevicePath(LPCSTR path) override { return win32::PortOfInterfacePath(path); }
