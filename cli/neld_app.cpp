@@ -21,7 +21,9 @@
 #include "cli/report_trace.h"
 #include "cli/usage_text.h"
 #include "neld_version.h"
+#include "platform/command_line.h"
 #include "platform/open_file.h"
+#include "platform/output_stream.h"
 #include "platform/sim/demo_world.h"
 #include "protocol/Usb_trans.h"
 
@@ -184,7 +186,11 @@ int RunCommand(int argc, const char* const* argv, const Console& console)
 
 int RunNeld(int argc, const char* const* argv, const Console& console)
 {
-    return CheckedExit(console, RunCommand(argc, argv, console), ArgumentsAskForJson(argc, argv));
+    // Programs read the JSON: the same bytes on every platform.
+    const bool json = ArgumentsAskForJson(argc, argv);
+    if (json) platform::WriteBytesAsGiven(console.out);
+    const std::vector<const char*> words = WithHelpSwitchAsHelp(argc, argv, platform::SystemHelpSwitch());
+    return CheckedExit(console, RunCommand(static_cast<int>(words.size()), words.data(), console), json);
 }
 
 }  // namespace cli

@@ -8,6 +8,9 @@ namespace cli {
 namespace {
 // Options that take the next word as their value.
 constexpr const char* kValueOptions[] = {"--trace", "--device"};
+constexpr const char* kHelpOption = "--help";
+// Every word after it is a file name.
+constexpr const char* kEndOfOptions = "--";
 
 bool TakesValue(const std::string& word)
 {
@@ -82,6 +85,19 @@ std::string UnknownCommand(const CLI::App& app, int argc, const char* const* arg
         return "neld: unknown command '" + word + "'; commands: " + commands + "\n";
     }
     return "";
+}
+
+std::vector<const char*> WithHelpSwitchAsHelp(int argc, const char* const* argv, const char* helpSwitch)
+{
+    std::vector<const char*> words(argv, argv + argc);
+    if (helpSwitch == nullptr) return words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == kEndOfOptions) break;
+        if (TakesValue(word)) ++i;
+        else if (word == helpSwitch) words[static_cast<std::size_t>(i)] = kHelpOption;
+    }
+    return words;
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -19,5 +20,9 @@ std::string OptionTakenAsValue(int argc, const char* const* argv);
 // "neld: unknown command 'X'; ..." when the first word that is no option nor
 // an option's value names no command; empty otherwise.
 std::string UnknownCommand(const CLI::App& app, int argc, const char* const* argv);
+
+// The words with the system's own help switch (`helpSwitch`, "/?" on
+// Windows; none when null) as --help, wherever it is no option's value.
+std::vector<const char*> WithHelpSwitchAsHelp(int argc, const char* const* argv, const char* helpSwitch);
 
 }  // namespace cli

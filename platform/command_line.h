@@ -28,4 +28,8 @@ private:
     std::function<void()> restore_;  // puts back what the constructor changed
 };
 
+// The word this system's users type to ask a program for help ("/?" on
+// Windows); null where there is none besides --help.
+const char* SystemHelpSwitch();
+
 }  // namespace platform

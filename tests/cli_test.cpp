@@ -10,6 +10,7 @@
 #include "cli/neld_app.h"
 #include "cli/progress_display.h"
 #include "cli/report_trace.h"
+#include "cli/usage_text.h"
 #include "platform/sim/demo_world.h"
 #include "update_fixture.h"
 
@@ -380,6 +381,27 @@ TEST_F(CliTest, AFailedOutputNeverStopsAnUpdate)
         EXPECT_EQ(device->ReassembledImage(), test::AsDeviceSeesIt(sample::MakeImage(70))) << c.says;
         EXPECT_NE((c.errorStream ? broken.Out() : broken.Err()).find(c.says), std::string::npos) << c.says;
         world.interfaces.clear();
+    }
+}
+
+TEST(HelpSwitchTest, TheSystemsHelpSwitchIsHelpWhereverItIsNoValue)
+{
+    struct Case {
+        std::vector<const char*> words;
+        const char* helpSwitch;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {{"neld", "/?"}, "/?", {"neld", "--help"}},
+        {{"neld", "update", "/?"}, "/?", {"neld", "update", "--help"}},
+        {{"neld", "--trace", "/?", "update", "/?"}, "/?", {"neld", "--trace", "/?", "update", "--help"}},
+        {{"neld", "update", "--", "/?"}, "/?", {"neld", "update", "--", "/?"}},
+        {{"neld", "check", "/?"}, nullptr, {"neld", "check", "/?"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<const char*> read =
+            cli::WithHelpSwitchAsHelp(static_cast<int>(c.words.size()), c.words.data(), c.helpSwitch);
+        EXPECT_EQ(std::vector<std::string>(read.begin(), read.end()), c.read) << c.words.size();
     }
 }
 

@@ -46,4 +46,7 @@ CommandLine::CommandLine(int argc, char** argv)
         restore_ = [codePage] { SetConsoleOutputCP(codePage); };
 }
 
+// No file name holds '?', so the switch is never a name.
+const char* SystemHelpSwitch() { return "/?"; }
+
 }  // namespace platform
