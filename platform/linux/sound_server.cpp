@@ -1,8 +1,8 @@
 #include <dlfcn.h>
-#include <pulse/simple.h>
 
 #include <memory>
 
+#include "platform/linux/pulse_simple_api.h"
 #include "platform/linux/sound.h"
 #include "platform/terminal.h"
 
@@ -17,10 +17,10 @@ constexpr DWORD kAlertMs = 150;
 
 // The four calls of the simple API, resolved once; the library stays loaded.
 struct PulseSimple {
-    decltype(&pa_simple_new) open = nullptr;
-    decltype(&pa_simple_write) write = nullptr;
-    decltype(&pa_simple_drain) drain = nullptr;
-    decltype(&pa_simple_free) free = nullptr;
+    pa::NewFn open = nullptr;
+    pa::WriteFn write = nullptr;
+    pa::DrainFn drain = nullptr;
+    pa::FreeFn free = nullptr;
 
     bool Usable() const { return open != nullptr && write != nullptr && drain != nullptr && free != nullptr; }
 };
@@ -55,14 +55,14 @@ bool PlayTone(DWORD frequency, DWORD durationMs, const char* server)
     const std::vector<std::int16_t> samples = SineTone(frequency, durationMs);
     if (samples.empty()) return true;
 
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16NE;
+    pa::SampleSpec spec{};
+    spec.format = pa::SAMPLE_S16NE;
     spec.rate = TONE_SAMPLE_RATE;
     spec.channels = 1;
     int error = 0;
-    const auto close = [&pulse](pa_simple* s) { pulse.free(s); };
-    const std::unique_ptr<pa_simple, decltype(close)> stream(
-        pulse.open(server, kClientName, PA_STREAM_PLAYBACK, nullptr, kStreamName, &spec, nullptr, nullptr, &error),
+    const auto close = [&pulse](pa::Stream* s) { pulse.free(s); };
+    const std::unique_ptr<pa::Stream, decltype(close)> stream(
+        pulse.open(server, kClientName, pa::STREAM_PLAYBACK, nullptr, kStreamName, &spec, nullptr, nullptr, &error),
         close);
     if (stream == nullptr) return false;
     return pulse.write(stream.get(), samples.data(), samples.size() * sizeof(samples[0]), &error) == 0 &&
