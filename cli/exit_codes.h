@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace cli {
 
 // An update exits with its error code (0, 1, 2, 4, 8 or 16); the others are
@@ -20,5 +22,45 @@ inline constexpr int EXIT_INTERRUPTED = 130; // a stop request: SIGINT, SIGTERM,
 // `update --all` exits with this plus N when signal N ended a worker before
 // it told its result, as a shell reports a process a signal ended.
 inline constexpr int EXIT_SIGNAL_BASE = 128;
+
+
+struct ExitStatus {
+    int code;
+    const char* meaning;        // `word` marks a command or an option
+    const char* shown = nullptr;  // in place of the code, for a family of codes
+};
+
+// What each status means, for people. The one list: neld --help shows it,
+// neld(1) is built from it, and the package check holds the README's table to
+// it. One entry a line, in ascending order of code; the meanings hold no
+// double quotes.
+inline constexpr ExitStatus EXIT_STATUSES[] = {
+    {EXIT_OK, "success"},
+    {EXIT_FAILED, "`id`: no device answered; `update`: the start command was not confirmed"},
+    {EXIT_MALFORMED, "`check`: the image is not well-formed; `update`: the header was not confirmed"},
+    {4, "`update`: a data block was not confirmed"},
+    {8, "`update`: a group end was not confirmed"},
+    {16, "`update`: the image is not well-formed; nothing was sent"},
+    {EXIT_USAGE, "usage error: an unknown command or option, a missing or empty value, a trace that is the image"},
+    {EXIT_AMBIGUOUS, "`--id` matched more than one device"},
+    {EXIT_NO_INPUT, "the image file cannot be opened"},
+    {EXIT_NO_MATCH, "`--port`, `--id` or `--device` matched no device"},
+    {EXIT_CANNOT_CREATE, "the trace file cannot be created; the history file cannot be written after a successful update"},
+    {EXIT_IO_ERROR, "a result, a message or the trace could not be written (a full disk, a closed pipe); the update itself ran to its end"},
+    {EXIT_BUSY, "busy: another `neld` is updating the device"},
+    {EXIT_WAIT_TIMEOUT, "`--wait` ran out before a device appeared"},
+    {EXIT_SIGNAL_BASE, "`update --all`: a worker was ended by signal N before it told its result (137: killed)", "128 + N"},
+    {EXIT_INTERRUPTED, "interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT, the console closed) between two steps of an update, while waiting, or between devices; `--all`: a stop was handed on to the workers"},
+};
+
+// The manual page and the README list the statuses in this order.
+constexpr bool StrictlyAscending(const ExitStatus* statuses, std::size_t count)
+{
+    for (std::size_t i = 1; i < count; ++i)
+        if (statuses[i - 1].code >= statuses[i].code) return false;
+    return true;
+}
+static_assert(StrictlyAscending(EXIT_STATUSES, sizeof(EXIT_STATUSES) / sizeof(EXIT_STATUSES[0])),
+              "EXIT_STATUSES must be in ascending order, each code once");
 
 }  // namespace cli

@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
+#include "cli/exit_codes.h"
 #include "cli/option_checks.h"
 
 namespace cli {
@@ -24,28 +27,29 @@ std::string ValueProblem(const std::string& option, const std::string& value)
     return option == "--device" ? DeviceOptionProblem(value) : TraceOptionProblem(value, "");
 }
 
+std::string ShownCode(const ExitStatus& status)
+{
+    return status.shown != nullptr ? status.shown : std::to_string(status.code);
+}
+
 }  // namespace
 
-const char* ExitStatusText()
+std::string ExitStatusText()
 {
-    return "Exit status:\n"
-           "  0    success\n"
-           "  1    the device did not answer (id), or did not confirm the start command (update)\n"
-           "  2    check: the image is not well-formed; update: the header was not confirmed\n"
-           "  4    update: a data block was not confirmed\n"
-           "  8    update: a group end was not confirmed\n"
-           "  16   update: the image is not well-formed; nothing was sent\n"
-           "  64   usage error\n"
-           "  65   --id matched more than one device\n"
-           "  66   the image file cannot be opened\n"
-           "  69   --port, --id or --device matched no device\n"
-           "  73   the trace file, or the history after a successful update, cannot be written\n"
-           "  74   a result, a message or the trace could not be written; the update ran to its end\n"
-           "  75   busy: another neld process is updating the device\n"
-           "  124  --wait ran out before a device appeared\n"
-           "  130  interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT, the console closed) between two\n"
-           "       steps of an update, while waiting or between devices; --all: a stop was handed on\n"
-           "  128+N  update --all: a worker was ended by signal N before its result (137: killed)\n";
+    // The meanings line up after the longest code and two spaces.
+    constexpr std::size_t kGap = 2;
+    std::size_t width = 0;
+    for (const ExitStatus& status : EXIT_STATUSES) width = std::max(width, ShownCode(status).size());
+    std::string text = "Exit status:\n";
+    for (const ExitStatus& status : EXIT_STATUSES) {
+        const std::string code = ShownCode(status);
+        text += "  " + code + std::string(width + kGap - code.size(), ' ');
+        // The marks of commands and options are for the manual page and the README.
+        for (const char* c = status.meaning; *c != '\0'; ++c)
+            if (*c != '`') text += *c;
+        text += '\n';
+    }
+    return text;
 }
 
 std::string OptionTakenAsValue(int argc, const char* const* argv)

@@ -11,7 +11,7 @@ class App;
 
 namespace cli {
 
-const char* ExitStatusText();
+std::string ExitStatusText();
 
 // The message for an option that needs a value but is followed by another
 // option ("--device --simulate"); empty when there is none.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "captured_console.h"
+#include "cli/exit_codes.h"
 #include "cli/failure_reason.h"
 #include "cli/neld_app.h"
 #include "cli/progress_display.h"
@@ -219,9 +220,8 @@ TEST_F(CliTest, UnknownCommandsSaySoAndHelpEndsWithTheExitStatuses)
     const std::string help = console.Out();
     const auto statuses = help.find("Exit status:\n");
     ASSERT_NE(statuses, std::string::npos) << help;
-    for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  4 ", "\n  8 ", "\n  16 ", "\n  64 ", "\n  65 ",
-                               "\n  66 ", "\n  69 ", "\n  73 ", "\n  74 ", "\n  75 ", "\n  124 ", "\n  130 "})
-        EXPECT_NE(help.find(status, statuses), std::string::npos) << status;
+    for (const cli::ExitStatus& status : cli::EXIT_STATUSES)
+        EXPECT_NE(help.find("\n  " + std::to_string(status.code) + " ", statuses), std::string::npos) << status.code;
 }
 
 TEST_F(CliTest, DeviceOptionMustNameAPath)

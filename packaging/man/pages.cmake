@@ -1,6 +1,7 @@
 # The manual pages, configured with the version and compressed as Debian's
 # policy asks (gzip -9, no name or time stamp, so the package is reproducible).
 find_program(NELD_GZIP gzip REQUIRED)
+include(man/exit_status.cmake)
 
 set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
 set(compressed_pages)
