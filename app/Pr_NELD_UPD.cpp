@@ -5,12 +5,16 @@
 
 using namespace vcl;
 
-int RunApplication()
+namespace {
+
+// `caption` null keeps the form's own.
+int Run(const char* caption)
 {
     try {
         Application->Initialize();
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(&Form1);
+        if (caption != nullptr) Form1->Caption = caption;
         Application->Run();
     } catch (Exception& exception) {
         Application->ShowException(exception);
@@ -24,3 +28,9 @@ int RunApplication()
     }
     return 0;
 }
+
+}  // namespace
+
+int RunApplication() { return Run(nullptr); }
+
+int RunDemoApplication() { return Run(DEMO_CAPTION); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -25,6 +26,20 @@ TEST_F(EntryTest, CreatesTheMainWindowAndRunsUntilItCloses)
                                     "ui Form1 built from TForm1", "ui Form1.Show", "ui Application.Run Form1",
                                     "ui close request Form1", "ui Application.Terminate", "ui Application.Run ends"}));
     EXPECT_TRUE(toolkit.ShownExceptions().empty());
+}
+
+// The demo must never pass for the real window; the real one keeps the form's title.
+TEST_F(EntryTest, TheDemoSaysSoInItsTitleBeforeItShows)
+{
+    toolkit.Post([] { vcl::headless::RequestClose(*Form1); });
+    EXPECT_EQ(RunDemoApplication(), 0);
+
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(Form1->Caption, DEMO_CAPTION);
+    const Lines ui = UiAndSounds();
+    const auto titled = std::find(ui.begin(), ui.end(), std::string("ui Form1.Caption=") + DEMO_CAPTION);
+    EXPECT_LT(titled, std::find(ui.begin(), ui.end(), "ui Form1.Show")) << ::testing::PrintToString(ui);
+    EXPECT_NE(std::string(DEMO_CAPTION), "NELD_UPDATER 1.02");
 }
 
 TEST_F(EntryTest, AnExceptionEscapingStartUpIsShownAndTheExitCodeIsStillZero)

@@ -1,5 +1,6 @@
-# bash completion for neld: its commands, its options, and .neld images for
-# the commands that read one.
+# bash completion for neld: its commands, the options before a command, each
+# command's own options after it, and .neld images for the commands that read
+# one.
 
 _neld()
 {
@@ -7,9 +8,17 @@ _neld()
     _init_completion || return
 
     local commands="list id check update history"
-    local flags="--simulate --help --version --json --no-history --wait"
+    local flags="-h --help --version --simulate --json --no-history --wait"
     local valued="--trace --device --port --id --history"
     local takes_image="check update"
+    # What `neld COMMAND --help` lists for each command.
+    local -A command_options=(
+        [list]="-h --help"
+        [id]="-h --help"
+        [check]="-h --help"
+        [update]="-h --help --each --all"
+        [history]="-h --help -n"
+    )
 
     case $prev in
         --trace | --history)
@@ -36,7 +45,12 @@ _neld()
     done
 
     if [[ -n $command ]]; then
-        if [[ " $takes_image " == *" $command "* && $cur != -* ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "${command_options[$command]}" -- "$cur"))
+        elif [[ $command == history && $prev == -n ]]; then
+            # A count: nothing to guess.
+            return
+        elif [[ " $takes_image " == *" $command "* ]]; then
             _filedir neld
         fi
         return

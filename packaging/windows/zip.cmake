@@ -1,8 +1,20 @@
 # What the Windows zip holds beside the three programs: a README for Windows
-# users and the licence, both with Windows line ends. scripts/package installs
-# them into one folder and zips it.
+# users, the licence and the notices of the libraries built into the
+# programs, all with Windows line ends, and the sample image (made by the
+# Linux build, given as NELD_ZIP_SAMPLE_IMAGE). scripts/package installs them
+# into one folder and zips it.
+include(notices/notices.cmake)
 set(readme ${CMAKE_CURRENT_BINARY_DIR}/windows/README.txt)
 set(licence ${CMAKE_CURRENT_BINARY_DIR}/windows/LICENSE.txt)
+set(notices ${CMAKE_CURRENT_BINARY_DIR}/windows/THIRD-PARTY.txt)
 configure_file(windows/README.txt.in ${readme} @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${licence} @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${readme} ${licence} DESTINATION .)
+neld_write_windows_notices(${notices}
+  "The programs of NELD_UPDATER ${PROJECT_VERSION} hold code of these libraries, under their own licences."
+  cli11 nlohmann-json mingw-w64-runtime winpthreads gcc-runtime)
+install(FILES ${readme} ${licence} ${notices} DESTINATION .)
+
+set(NELD_ZIP_SAMPLE_IMAGE "" CACHE FILEPATH "the sample image the zip holds (scripts/package gives the Linux build's)")
+if(NELD_ZIP_SAMPLE_IMAGE)
+  install(FILES ${NELD_ZIP_SAMPLE_IMAGE} DESTINATION .)
+endif()

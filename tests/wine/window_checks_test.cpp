@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/Pr_NELD_UPD.h"
 #include "native_form.h"
 #include "program_under_test.h"
 #include "sample/sample_image.h"
@@ -33,12 +34,12 @@ auto Tuple(const vcl::Bounds& b) { return std::make_tuple(b.left, b.top, b.width
 
 class WindowProgramTest : public ::testing::Test {
 protected:
-    void Start(const wchar_t* path)
+    void Start(const wchar_t* path, const char* caption)
     {
         program = std::make_unique<ProgramUnderTest>(path);
         ASSERT_TRUE(program->Started()) << "cannot start " << vcl::win32::ToUtf8(path);
-        form = program->WaitForWindow(ToWide(TFORM1.caption));
-        ASSERT_NE(form, nullptr) << "no window \"" << TFORM1.caption << "\"";
+        form = program->WaitForWindow(ToWide(caption));
+        ASSERT_NE(form, nullptr) << "no window \"" << caption << "\"";
         controls = native::MatchControls(form, TFORM1);
     }
 
@@ -102,12 +103,12 @@ protected:
 
 class RealProgramTest : public WindowProgramTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(NELD_UPDATER_EXE)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(NELD_UPDATER_EXE, TFORM1.caption)); }
 };
 
 class DemoProgramTest : public WindowProgramTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(NELD_UPDATER_DEMO_EXE)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(NELD_UPDATER_DEMO_EXE, DEMO_CAPTION)); }
 };
 
 TEST_F(RealProgramTest, ShowsEveryControlOfTheFormDescription)
