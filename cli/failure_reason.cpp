@@ -132,6 +132,14 @@ void FailureReasons::OnNoEcho(std::uint16_t /*seq*/, unsigned reads)
 
 bool FailureReasons::Busy() const { return failure_ && failure_->outcome == ReportOutcome::Busy; }
 
+DWORD FailureReasons::BusyHolder() const { return Busy() ? failure_->holder : 0; }
+
+std::string FailureReasons::DevicePath() const
+{
+    if (!lastPath_.empty()) return lastPath_;
+    return failure_ ? failure_->path : std::string();
+}
+
 std::string FailureReasons::Explain(unsigned totalSteps) const
 {
     // The failing step was sent (or tried); the ones before it were confirmed.

@@ -20,6 +20,10 @@ public:
     unsigned StepsSent() const { return stepsSent_; }
     // The last failure is another process of ours holding the device.
     bool Busy() const;
+    // That process, 0 when it cannot be told.
+    DWORD BusyHolder() const;
+    // The device the reports reached, or the one that refused them; empty before any.
+    std::string DevicePath() const;
     // Lines ("neld: ...\n") saying why the last failure happened; empty when
     // nothing failed. `totalSteps` is an update's number of steps, 0 for a
     // command that is no update.

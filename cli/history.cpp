@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/outcome_text.h"
 #include "platform/host_paths.h"
 #include "platform/locked_append.h"
 #include "platform/sha256.h"
@@ -37,7 +38,7 @@ std::string Text(const Json& entry, const char* key)
         std::snprintf(seconds, sizeof seconds, "%.3f", it->get<double>());
         return seconds;
     }
-    return it->is_string() ? it->get<std::string>() : it->dump();
+    return Printable(it->is_string() ? it->get<std::string>() : it->dump());
 }
 
 void PrintTable(const std::deque<Json>& entries, std::FILE* out)

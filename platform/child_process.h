@@ -1,5 +1,5 @@
-// A child process of ours whose standard output we read line by line; its
-// standard error is ours. Its standard input is a pipe that only we write to:
+// A child process of ours whose standard output and error we read line by
+// line, as one stream. Its standard input is a pipe that only we write to:
 // closing it, or our end, tells the child to stop.
 #pragma once
 

@@ -39,8 +39,8 @@ TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
         for (const std::string& line : c.lines) report.Take(line);
         report.Ended(c.status);
         EXPECT_EQ(report.Succeeded(), c.succeeded) << c.result;
-        EXPECT_EQ(report.exit, c.exit) << c.result;
-        EXPECT_EQ(report.result, c.result);
+        EXPECT_EQ(report.Exit(), c.exit) << c.result;
+        EXPECT_EQ(report.Result(), c.result);
         EXPECT_EQ(report.recorded, c.recorded) << c.result;
     }
 }

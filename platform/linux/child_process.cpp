@@ -1,6 +1,7 @@
-// posix_spawn with the child's standard input and output on pipes of ours.
-// Every end is close-on-exec, so a child never holds another child's pipe
-// open and sees its input end when we close it or are gone.
+// posix_spawn with the child's standard input on a pipe of ours, and its
+// standard output and error on another. Every end is close-on-exec, so a child
+// never holds another child's pipe open and sees its input end when we close
+// it or are gone.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -62,6 +63,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     SpawnActions actions;
     // dup2 clears close-on-exec on the child's copy only.
     posix_spawn_file_actions_adddup2(actions.Get(), ends[1], STDOUT_FILENO);
+    // Its messages come through us, never among the lines we redraw.
+    posix_spawn_file_actions_adddup2(actions.Get(), ends[1], STDERR_FILENO);
     posix_spawn_file_actions_adddup2(actions.Get(), inputEnds[0], STDIN_FILENO);
     std::vector<char*> argv;
     std::string name = program.string();

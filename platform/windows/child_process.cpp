@@ -1,7 +1,7 @@
-// CreateProcessW with the child's standard input and output on anonymous
-// pipes. The child's ends are made inheritable only for the one
-// CreateProcessW that hands them over, so no other child holds them open and
-// each pipe's end is seen.
+// CreateProcessW with the child's standard input on an anonymous pipe, and
+// its standard output and error on another. The child's ends are made
+// inheritable only for the one CreateProcessW that hands them over, so no
+// other child holds them open and each pipe's end is seen.
 #include <windows.h>
 
 #include <mutex>
@@ -68,7 +68,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = inputRead.Get();
     startup.hStdOutput = writeEnd.Get();
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    // Its messages come through us, never among the lines we redraw.
+    startup.hStdError = writeEnd.Get();
     PROCESS_INFORMATION started{};
     std::wstring mutableLine(line.begin(), line.end());
     if (!CreateProcessW(program16.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
