@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/failure_reason.h"
+#include "cli/image_file.h"
 #include "cli/image_report.h"
 #include "platform/device_port.h"
 #include "platform/open_file.h"
@@ -60,9 +61,8 @@ RunOutcome CheckImage(const std::string& imageArgument)
 {
     RunOutcome outcome;
     outcome.command = "check";
-    std::uint64_t fileSize = 0;
-    if (!LoadImage(platform::FileNameFromArgument(imageArgument), fileSize))
-        return outcome.Fail(EXIT_NO_INPUT, "cannot open " + imageArgument);
+    if (!LoadImageFile(imageArgument)) return outcome.Fail(EXIT_NO_INPUT, "cannot open " + imageArgument);
+    const std::uint64_t fileSize = LoadedImageFile().size;
     const ImageShape shape = ShapeOf(fileSize);
     outcome.image = ImageFacts{imageArgument, fileSize, {}};
     const char* fault = FaultName(shape.fault);

@@ -45,6 +45,7 @@ RunOutcome RunUpdateCommand(const StationOptions& options, const std::string& de
 {
     UpdateJob update;
     update.imageArgument = imageArgument;
+    update.imageName = options.imageName;
     update.json = options.json;
     update.history = options.History();
     // From the wait on, a stop request ends the command where it is safe to.

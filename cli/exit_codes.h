@@ -12,7 +12,7 @@ inline constexpr int EXIT_FAILED = 1;        // a device command failed
 inline constexpr int EXIT_MALFORMED = 2;     // check: the image cannot be sent
 inline constexpr int EXIT_USAGE = 64;
 inline constexpr int EXIT_AMBIGUOUS = 65;    // --id matched more than one device
-inline constexpr int EXIT_NO_INPUT = 66;     // the file cannot be opened
+inline constexpr int EXIT_NO_INPUT = 66;     // the file cannot be opened, or the history read
 inline constexpr int EXIT_NO_MATCH = 69;     // --port, --id or --device matched no device
 inline constexpr int EXIT_CANNOT_CREATE = 73;  // the trace or history file cannot be written
 inline constexpr int EXIT_IO_ERROR = 74;     // a result could not be written out
@@ -41,11 +41,11 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {4, "`update`: a data block was not confirmed"},
     {8, "`update`: a group end was not confirmed"},
     {16, "`update`: the image is not well-formed; nothing was sent"},
-    {EXIT_USAGE, "usage error: an unknown command or option, a missing or empty value (an empty `--port`, `--id`, `--device`, `--history` or `--trace` too), a bad `NELD_*` variable, a trace that is the image"},
+    {EXIT_USAGE, "usage error: an unknown command or option, a missing or empty value (an empty `--port`, `--id`, `--device`, `--history` or `--trace` too), a bad `NELD_*` variable, a run's image, trace or history that are one file, a trace that would replace a file other than an earlier trace"},
     {EXIT_AMBIGUOUS, "`--id` matched more than one device"},
-    {EXIT_NO_INPUT, "the image file cannot be opened"},
+    {EXIT_NO_INPUT, "the image file cannot be opened; `history`: the history file exists but cannot be read (a folder, a FIFO, a device, no permission), or there is no home to find it in"},
     {EXIT_NO_MATCH, "`--port`, `--id` or `--device` matched no device"},
-    {EXIT_CANNOT_CREATE, "the trace file cannot be created; the history file cannot be written after a successful update"},
+    {EXIT_CANNOT_CREATE, "the trace file cannot be created; the history file cannot be written after a successful update, or `--all` cannot make its private copy of the image"},
     {EXIT_IO_ERROR, "a result, a message or the trace could not be written (a full disk, a closed pipe); the update itself ran to its end"},
     {EXIT_BUSY, "busy: another `neld` is updating the device"},
     {EXIT_WAIT_TIMEOUT, "`--wait` ran out before a device appeared"},

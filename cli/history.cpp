@@ -3,22 +3,27 @@
 #include <cmath>
 #include <ctime>
 #include <deque>
-#include <fstream>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "cli/exit_codes.h"
 #include "cli/outcome_text.h"
 #include "platform/host_paths.h"
 #include "platform/locked_append.h"
-#include "platform/sha256.h"
-#include "platform/system_error.h"
-#include "update/Filedata.h"
+#include "platform/regular_file.h"
 
 namespace cli {
 namespace {
 
 constexpr std::size_t kTimestampSize = sizeof "2000-01-01T00:00:00Z";
 constexpr double kMsPerSecond = 1000.0;
+// Ours are one level deep and a few hundred bytes long; anything far beyond
+// is not a record, and is skipped before it can cost a deep recursion or the
+// memory of a file with no line ends.
+constexpr int kDeepestNesting = 16;
+constexpr std::size_t kLongestLine = 64 * 1024;
+constexpr std::size_t kReadPartSize = 64 * 1024;
 
 std::string UtcNow()
 {
@@ -38,7 +43,91 @@ std::string Text(const Json& entry, const char* key)
         std::snprintf(seconds, sizeof seconds, "%.3f", it->get<double>());
         return seconds;
     }
-    return Printable(it->is_string() ? it->get<std::string>() : it->dump());
+    return Printable(it->is_string() ? it->get<std::string>() : it->dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+bool NestedDeeperThan(const std::string& line, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : line) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// One record, or nothing for a damaged line.
+std::optional<Json> ParseHistoryLine(const std::string& line)
+{
+    if (NestedDeeperThan(line, kDeepestNesting)) return std::nullopt;
+    Json entry = Json::parse(line, nullptr, false);
+    if (entry.is_discarded() || !entry.is_object()) return std::nullopt;
+    return entry;
+}
+
+struct HistoryRead {
+    std::deque<Json> latest;
+    std::size_t skipped = 0;
+};
+
+// Every line of the stream; the latest `count` records are kept. A line
+// without its newline at the end is read like any other.
+HistoryRead ReadHistory(std::FILE* in, std::size_t count)
+{
+    HistoryRead read;
+    std::string line;
+    bool overlong = false;
+    const auto endLine = [&] {
+        if (overlong || !line.empty()) {
+            std::optional<Json> entry = overlong ? std::nullopt : ParseHistoryLine(line);
+            if (!entry) {
+                ++read.skipped;
+            } else {
+                read.latest.push_back(std::move(*entry));
+                if (read.latest.size() > count) read.latest.pop_front();
+            }
+        }
+        line.clear();
+        overlong = false;
+    };
+    std::vector<char> part(kReadPartSize);
+    for (std::size_t got; (got = std::fread(part.data(), 1, part.size(), in)) > 0;) {
+        for (std::size_t i = 0; i < got; ++i) {
+            if (part[i] == '\n') {
+                endLine();
+            } else if (line.size() < kLongestLine) {
+                line += part[i];
+            } else {
+                overlong = true;
+                line.clear();
+            }
+        }
+    }
+    endLine();
+    return read;
+}
+
+std::string SkippedText(std::size_t skipped)
+{
+    return std::to_string(skipped) + " damaged line" + (skipped == 1 ? "" : "s") + " skipped";
+}
+
+int ReadFailure(const std::string& message, int status, bool json, std::FILE* out, std::FILE* err)
+{
+    if (json) PrintJson(out, JsonError(message, status));
+    else std::fprintf(err, "neld: %s\n", message.c_str());
+    return status;
 }
 
 void PrintTable(const std::deque<Json>& entries, std::FILE* out)
@@ -79,48 +168,54 @@ Json HistoryLine(const UpdateRecord& record)
     };
 }
 
-bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
+bool HistoryOff(const HistoryChoice& choice, std::FILE* err)
 {
     if (choice.off) return true;
-    const std::filesystem::path file = choice.File();
-    const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    platform::ClearSystemError();
-    if (!file.empty() && platform::AppendLineLocked(file, line)) return true;
-    if (file.empty()) {
-        std::fprintf(err, "neld: cannot write the history file (no %s)\n", platform::StateDirectorySources());
-        return false;
-    }
-    const std::string reason = platform::SystemErrorText();
-    std::fprintf(err, "neld: cannot write the history file %s%s%s\n", file.u8string().c_str(), reason.empty() ? "" : ": ",
-                 reason.c_str());
-    return false;
+    if (!choice.File().empty()) return false;
+    // Said once, however many updates a station runs.
+    static bool warned = false;
+    if (!warned) std::fprintf(err, "neld: no %s names a folder; no history is kept\n", platform::StateDirectorySources());
+    warned = true;
+    return true;
 }
 
-std::string LoadedImageSha256()
+bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
 {
-    const auto digest = platform::Sha256(imageBuffer, imageLength);
-    return digest ? platform::Sha256Hex(*digest) : std::string();
+    if (HistoryOff(choice, err)) return true;
+    const std::filesystem::path file = choice.File();
+    // Only our own folder at the default place is ours to make.
+    std::error_code ignored;
+    if (choice.file.empty()) std::filesystem::create_directories(platform::SystemPath(file.parent_path()), ignored);
+    const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    const std::string problem = platform::AppendLineLocked(file, line);
+    if (problem.empty()) return true;
+    std::fprintf(err, "neld: cannot write the history file %s: %s\n", file.u8string().c_str(), problem.c_str());
+    return false;
 }
 
 int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::FILE* out, std::FILE* err)
 {
     const std::filesystem::path file = choice.File();
-    std::deque<Json> latest;
-    std::ifstream in(platform::SystemPath(file));
-    for (std::string line; std::getline(in, line);) {
-        Json entry = Json::parse(line, nullptr, false);
-        // A line cut short by a full disk is skipped, not fatal.
-        if (entry.is_discarded() || !entry.is_object()) continue;
-        latest.push_back(std::move(entry));
-        if (latest.size() > count) latest.pop_front();
+    if (file.empty()) {
+        return ReadFailure(std::string("no history file: no ") + platform::StateDirectorySources() + " names a folder",
+                           EXIT_NO_INPUT, json, out, err);
     }
+    const platform::ReadableFile opened = platform::OpenRegularFileForReading(file);
+    if (!opened.stream && !opened.missing) {
+        return ReadFailure("cannot read the history file " + file.u8string() + ": " + opened.problem, EXIT_NO_INPUT,
+                           json, out, err);
+    }
+    const HistoryRead read = opened.stream ? ReadHistory(opened.stream.get(), count) : HistoryRead{};
     if (json) {
-        PrintJson(out, Json{{"file", file.u8string()}, {"entries", Json(std::vector<Json>(latest.begin(), latest.end()))},
+        PrintJson(out, Json{{"file", file.u8string()},
+                            {"entries", Json(std::vector<Json>(read.latest.begin(), read.latest.end()))},
+                            {"skipped", read.skipped},
                             {"exit", EXIT_OK}});
         return EXIT_OK;
     }
-    if (!in.is_open()) std::fprintf(err, "neld: no history yet in %s\n", file.u8string().c_str());
-    PrintTable(latest, out);
+    if (opened.missing) std::fprintf(err, "neld: no history yet in %s\n", file.u8string().c_str());
+    PrintTable(read.latest, out);
+    if (read.skipped != 0) std::fprintf(err, "neld: %s in %s\n", SkippedText(read.skipped).c_str(), file.u8string().c_str());
     return EXIT_OK;
 }
 

@@ -20,7 +20,7 @@ struct UpdateRecord {
     std::string path;
     std::string identifier;
     std::string imageName;
-    std::uint32_t imageSize = 0;
+    std::uint64_t imageSize = 0;  // the whole file's
     std::string imageSha256;
     int code = 0;
     std::string result;
@@ -37,11 +37,12 @@ struct HistoryChoice {
 // The line for one update, stamped with the time (UTC) and this host.
 Json HistoryLine(const UpdateRecord& record);
 
+// No history is kept: by choice, or for want of any home to keep it in,
+// which is said on `err` once in a process.
+bool HistoryOff(const HistoryChoice& choice, std::FILE* err);
+
 // Appends it; false (with a message on `err`) when it could not be written.
 bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err);
-
-// The SHA-256 of the loaded image, as lower-case hex; empty when unknown.
-std::string LoadedImageSha256();
 
 // `neld history`: the latest `count` entries, as a table or as one JSON document.
 int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::FILE* out, std::FILE* err);

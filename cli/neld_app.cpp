@@ -78,8 +78,15 @@ std::string OptionProblem(const CLI::App& app, Options& options)
 {
     std::string problem = ExplicitValueProblem(app, {options.device, options.traceFile, options.station});
     if (problem.empty() && app.count("--device") != 0) problem = DeviceOptionProblem(options.device);
-    if (problem.empty() && app.count("--trace") != 0) problem = TraceOptionProblem(options.traceFile, options.imageFile);
+    if (problem.empty() && app.count("--trace") != 0) problem = TraceOptionProblem(options.traceFile);
     if (problem.empty()) problem = CheckStationOptions(options.station, !options.traceFile.empty());
+    // Only an update appends to the history.
+    const HistoryChoice history = options.station.History();
+    const bool touchesHistory = app.get_subcommand("update")->parsed() && !history.off;
+    if (problem.empty()) {
+        problem = RunFilesProblem(
+            {options.imageFile, options.traceFile, touchesHistory ? history.File() : std::filesystem::path()});
+    }
     return problem;
 }
 

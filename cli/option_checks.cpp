@@ -1,27 +1,68 @@
 #include "cli/option_checks.h"
 
+#include <optional>
+#include <system_error>
+#include <vector>
+
 #include "cli/explicit_selection.h"
+#include "cli/report_trace.h"
 #include "platform/file_identity.h"
+#include "platform/host_paths.h"
 #include "platform/open_file.h"
 
 namespace cli {
 namespace {
 
+// The longest line a trace begins with, and a little more.
+constexpr std::size_t kTraceLineRoom = 128;
+
 bool LooksLikeAnOption(const std::string& value) { return !value.empty() && value.front() == '-'; }
 
-// Both names open, and the system knows them as one file.
-bool SameFile(const std::string& first, const std::string& second)
+struct NamedFile {
+    const char* role;
+    std::string shown;
+    std::filesystem::path path;
+};
+
+// One file by what the system knows it as; two names of no file yet are one
+// when they spell the same place.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 {
-    const platform::OpenedFile a = platform::OpenFileForReading(platform::FileNameFromArgument(first));
-    if (!a.stream) return false;
-    const platform::OpenedFile b = platform::OpenFileForReading(platform::FileNameFromArgument(second));
-    if (!b.stream) return false;
-    const auto identityA = platform::IdentityOf(a.stream.get());
-    const auto identityB = platform::IdentityOf(b.stream.get());
-    return identityA && identityB && *identityA == *identityB;
+    const auto identityA = platform::IdentityOfPath(a);
+    const auto identityB = platform::IdentityOfPath(b);
+    if (identityA || identityB) return identityA && identityB && *identityA == *identityB;
+    std::error_code error;
+    const std::filesystem::path whereA = std::filesystem::absolute(a, error).lexically_normal();
+    const std::filesystem::path whereB = std::filesystem::absolute(b, error).lexically_normal();
+    return !error && whereA == whereB;
+}
+
+// An existing regular file the trace may replace: an empty one, or one whose
+// first line is a trace line. A name of no file, or of a device, is left to
+// the trace's own open.
+bool TraceMayReplace(const std::string& trace)
+{
+    const platform::OpenedFile existing = platform::OpenFileForReading(platform::FileNameFromArgument(trace));
+    if (!existing.stream) return true;
+    std::vector<char> start(kTraceLineRoom);
+    const std::size_t got = std::fread(start.data(), 1, start.size(), existing.stream.get());
+    if (got == 0) return std::ferror(existing.stream.get()) == 0;
+    const std::string text(start.data(), got);
+    std::size_t end = text.find('\n');
+    if (end == std::string::npos) return false;
+    // A trace written on Windows ends its lines with CR LF.
+    if (end > 0 && text[end - 1] == '\r') --end;
+    return IsTraceLine(text.substr(0, end));
 }
 
 }  // namespace
+
+std::string TraceOptionProblem(const std::string& trace)
+{
+    if (trace.empty()) return EmptyValueProblem("--trace");
+    if (LooksLikeAnOption(trace)) return "neld: --trace needs a file name, not the option '" + trace + "'\n";
+    return "";
+}
 
 std::string DeviceOptionProblem(const std::string& device)
 {
@@ -30,12 +71,21 @@ std::string DeviceOptionProblem(const std::string& device)
     return "";
 }
 
-std::string TraceOptionProblem(const std::string& trace, const std::string& imageFile)
+std::string RunFilesProblem(const RunFiles& files)
 {
-    if (trace.empty()) return EmptyValueProblem("--trace");
-    if (LooksLikeAnOption(trace)) return "neld: --trace needs a file name, not the option '" + trace + "'\n";
-    if (!imageFile.empty() && SameFile(trace, imageFile))
-        return "neld: the trace file " + trace + " is the image file " + imageFile + "; it would be overwritten\n";
+    std::vector<NamedFile> named;
+    if (!files.trace.empty()) named.push_back({"trace", files.trace, platform::PathFromArgument(files.trace)});
+    if (!files.history.empty()) named.push_back({"history", files.history.u8string(), files.history});
+    if (!files.image.empty()) named.push_back({"image", files.image, platform::PathFromArgument(files.image)});
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        for (std::size_t j = i + 1; j < named.size(); ++j) {
+            if (SameFile(named[i].path, named[j].path))
+                return std::string("neld: the ") + named[i].role + " file " + named[i].shown + " is the " +
+                       named[j].role + " file " + named[j].shown + "; each must be a file of its own\n";
+        }
+    }
+    if (!files.trace.empty() && !TraceMayReplace(files.trace))
+        return "neld: the trace would replace " + files.trace + ", which is not an earlier trace; name a new file\n";
     return "";
 }
 

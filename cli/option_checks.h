@@ -2,6 +2,7 @@
 // refused as usage errors before any file or device is touched.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace cli {
@@ -12,8 +13,18 @@ namespace cli {
 // the shell script meant as such, not a path.
 std::string DeviceOptionProblem(const std::string& device);
 
-// The trace replaces its file, so it must not be the image being sent (by
-// identity, so a link to the image is the image too).
-std::string TraceOptionProblem(const std::string& trace, const std::string& imageFile);
+std::string TraceOptionProblem(const std::string& trace);
+
+// The files one run touches; an empty name is one the run does not touch.
+struct RunFiles {
+    std::string image;
+    std::string trace;
+    std::filesystem::path history;  // only where the run appends to it
+};
+
+// The trace replaces its file and the history is appended to, so the three
+// must be distinct files (by identity, so links count), and the trace may
+// replace only an empty file or an earlier trace.
+std::string RunFilesProblem(const RunFiles& files);
 
 }  // namespace cli

@@ -10,6 +10,7 @@
 #include "cli/parallel_display.h"
 #include "cli/stop_request.h"
 #include "platform/child_process.h"
+#include "platform/file_for_children.h"
 #include "cli/outcome_json.h"
 #include "platform/host_paths.h"
 #include "platform/terminal.h"
@@ -41,17 +42,19 @@ std::vector<std::string> HistoryArguments(const HistoryChoice& history)
     return {};
 }
 
-std::vector<std::string> WorkerArguments(const ParallelJob& job, const NeldDevice& device)
+std::vector<std::string> WorkerArguments(const ParallelJob& job, const NeldDevice& device, const std::string& image)
 {
     std::vector<std::string> arguments;
     if (job.simulate) arguments.push_back("--simulate");
     arguments.push_back("--json");
     const std::vector<std::string> history = HistoryArguments(job.update.history);
     arguments.insert(arguments.end(), history.begin(), history.end());
-    arguments.insert(arguments.end(), {"--device", device.path, "update", "--worker"});
+    // The worker sends a private copy, and records it by the user's name.
+    arguments.insert(arguments.end(),
+                     {"--device", device.path, "update", "--worker", "--image-name=" + job.update.imageArgument});
     if (device.identifier.empty()) arguments.push_back("--identify-first");
     // An image whose name begins with '-' is still the image.
-    arguments.insert(arguments.end(), {"--", job.update.imageArgument});
+    arguments.insert(arguments.end(), {"--", image});
     return arguments;
 }
 
@@ -105,8 +108,20 @@ struct WorkersRun {
 
 // Runs one worker per device and follows them until every one has ended. A
 // stop request is handed on by closing every worker's input.
-WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices, const Console& console)
+// A worker tells nothing before it has loaded its image, so once each has
+// told something (or ended) the copy is no longer needed, and is not left
+// behind by a parent that is killed later.
+bool EveryWorkerHasItsImage(const std::vector<WorkerReport>& reports)
 {
+    for (const WorkerReport& report : reports)
+        if (report.percent < 0 && !report.hasResult && !report.finished) return false;
+    return true;
+}
+
+WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices, platform::FileForChildren& copy,
+                      const Console& console)
+{
+    const std::string& image = copy.Name();
     Board board;
     for (const NeldDevice& device : devices) {
         WorkerReport report;
@@ -116,7 +131,7 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
     const std::filesystem::path program = platform::OwnExecutable();
     std::vector<std::unique_ptr<platform::ChildProcess>> workers;
     for (const NeldDevice& device : devices)
-        workers.push_back(std::make_unique<platform::ChildProcess>(program, WorkerArguments(job, device)));
+        workers.push_back(std::make_unique<platform::ChildProcess>(program, WorkerArguments(job, device, image)));
 
     std::vector<std::thread> readers;
     board.running = devices.size();
@@ -128,11 +143,16 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
     std::vector<int> shown(devices.size(), -1);
     std::vector<bool> ended(devices.size(), false);
     bool stopped = false;
+    bool copyReleased = false;
     {
         std::unique_lock<std::mutex> locked(board.lock);
         for (;;) {
             if (job.update.json) PrintJsonProgress(board.reports, shown, ended, console.out);
             else display.Show(board.reports);
+            if (!copyReleased && EveryWorkerHasItsImage(board.reports)) {
+                copy.ChildrenHaveIt();
+                copyReleased = true;
+            }
             if (board.running == 0) break;
             const std::size_t shownChanges = board.changes;
             while (board.changes == shownChanges) {
@@ -176,8 +196,11 @@ void RecordHistory(const ParallelJob& job, const ImageFacts& image, const std::v
 
 }  // namespace
 
-RunOutcome RunAll(const ParallelJob& job, const Console& console)
+RunOutcome RunAll(const ParallelJob& given, const Console& console)
 {
+    // Said here once, not by every worker.
+    ParallelJob job = given;
+    job.update.history.off = HistoryOff(given.update.history, console.err);
     RunOutcome imageCheck = CheckImageBeforeDevices(job.update, console.err);
     if (imageCheck.Failed()) return imageCheck;
     // This process waits for its workers to end, stopped or not, and reports what they did.
@@ -190,7 +213,12 @@ RunOutcome RunAll(const ParallelJob& job, const Console& console)
     }
     const std::vector<NeldDevice> devices = DevicesToUpdate(job.selection);
     if (devices.empty()) return imageCheck.Fail(EXIT_NO_MATCH, "no NELD device to update");
-    const WorkersRun run = RunWorkers(job, devices, console);
+    // Every worker sends the bytes loaded here, whatever becomes of the file
+    // the user named.
+    platform::FileForChildren copy(imageBuffer, imageLength);
+    if (copy.Name().empty())
+        return imageCheck.Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + job.update.imageArgument + " for the workers");
+    const WorkersRun run = RunWorkers(job, devices, copy, console);
     RecordHistory(job, *imageCheck.image, run.reports, console.err);
     if (!job.update.json) PrintSummary(run.reports, console.out, platform::TerminalColumns(console.out));
     RunOutcome summary = Summary(run.reports);

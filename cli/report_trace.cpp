@@ -9,6 +9,12 @@ namespace {
 constexpr const char* kHexDigits = "0123456789abcdef";
 constexpr unsigned kNibbleBits = 4;
 constexpr unsigned kNibbleMask = 0x0F;
+constexpr const char* kRefusedMark = " refused";
+
+bool IsHexReport(const std::string& text)
+{
+    return text.size() == 2 * REPORT_SIZE && text.find_first_not_of(kHexDigits) == std::string::npos;
+}
 }  // namespace
 
 std::string TraceLine(const ChannelReport& event)
@@ -23,8 +29,21 @@ std::string TraceLine(const ChannelReport& event)
             line += kHexDigits[byte & kNibbleMask];
         }
     }
-    if (event.outcome != ReportOutcome::Moved) line += " refused";
+    if (event.outcome != ReportOutcome::Moved) line += kRefusedMark;
     return line;
+}
+
+bool IsTraceLine(const std::string& line)
+{
+    const std::string direction = line.substr(0, 3);
+    if (direction != "set" && direction != "get") return false;
+    std::string rest = line.substr(3);
+    const std::string refused = kRefusedMark;
+    const bool wasRefused =
+        rest.size() >= refused.size() && rest.compare(rest.size() - refused.size(), refused.size(), refused) == 0;
+    if (wasRefused) rest.erase(rest.size() - refused.size());
+    if (rest.empty()) return direction == "get" && wasRefused;
+    return rest.front() == ' ' && IsHexReport(rest.substr(1));
 }
 
 void ReportTrace::OnReport(const ChannelReport& event)

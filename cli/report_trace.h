@@ -23,6 +23,9 @@ namespace cli {
 // The line a report is traced as, without its line end.
 std::string TraceLine(const ChannelReport& event);
 
+// Whether `line` (without its line end) is one TraceLine could have made.
+bool IsTraceLine(const std::string& line);
+
 class ReportTrace final : public ChannelObserver {
 public:
     explicit ReportTrace(std::string fileName) : fileName_(std::move(fileName)) {}

@@ -41,6 +41,7 @@ void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
     update.add_option("--max-devices", options.maxDevices)->group("");
     update.add_flag("--identify-first", options.identifyFirst)->group("");
     update.add_flag("--worker", options.worker)->group("");
+    update.add_option("--image-name", options.imageName)->group("");
 }
 
 CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options)

@@ -28,6 +28,7 @@ struct StationOptions {
     unsigned maxDevices = 0;  // hidden: ends --each after this many updates, for tests
     bool identifyFirst = false;  // hidden: an --all worker reads its device's identifier before the update
     bool worker = false;         // hidden: an --all worker, told to stop by the end of its input
+    std::string imageName;       // hidden: an --all worker's image as its parent's user named it
     std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
     CLI::Option* wait = nullptr;
 

@@ -5,6 +5,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/failure_reason.h"
+#include "cli/image_file.h"
 #include "cli/image_report.h"
 #include "cli/progress_display.h"
 #include "cli/stop_request.h"
@@ -90,14 +91,18 @@ void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, co
 
 }  // namespace
 
+namespace {
+// An --all worker sends a private copy, and names the user's file.
+std::string RecordedName(const UpdateJob& job) { return job.imageName.empty() ? job.imageArgument : job.imageName; }
+}  // namespace
+
 RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err)
 {
     RunOutcome outcome;
     outcome.command = "update";
-    std::uint64_t fileSize = 0;
-    if (!LoadImage(platform::FileNameFromArgument(job.imageArgument), fileSize))
-        return outcome.Fail(EXIT_NO_INPUT, "cannot open " + job.imageArgument);
-    outcome.image = ImageFacts{job.imageArgument, imageLength, LoadedImageSha256()};
+    if (!LoadImageFile(job.imageArgument)) return outcome.Fail(EXIT_NO_INPUT, "cannot open " + job.imageArgument);
+    const std::uint64_t fileSize = LoadedImageFile().size;
+    outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
     if (ShapeOf(imageLength).WellFormed()) return outcome;
     outcome.fields = Json{{"event", "result"}};
     outcome.code = ERR_IMAGE;
@@ -139,10 +144,9 @@ RunOutcome UpdateOnce(const UpdateJob& job, const Console& console)
     // An update's reasons are its own, not an earlier device's.
     FailureReasons reasons;
     const ScopedChannelObserver observing(reasons);
-    std::uint64_t fileSize = 0;
-    if (!LoadImage(platform::FileNameFromArgument(job.imageArgument), fileSize))
-        return outcome.Fail(EXIT_NO_INPUT, "cannot open " + job.imageArgument);
-    outcome.image = ImageFacts{job.imageArgument, imageLength, LoadedImageSha256()};
+    if (!LoadImageFile(job.imageArgument)) return outcome.Fail(EXIT_NO_INPUT, "cannot open " + job.imageArgument);
+    const std::uint64_t fileSize = LoadedImageFile().size;
+    outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
     outcome.totalSteps = StepsOf(imageLength);
 
     const Clock::time_point start = Clock::now();

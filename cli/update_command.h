@@ -13,6 +13,7 @@ namespace cli {
 
 struct UpdateJob {
     std::string imageArgument;  // the file as the user typed it
+    std::string imageName;      // the name the record gives it; empty: imageArgument
     NeldDevice device;          // what is known of the device beforehand (path, port, identifier)
     bool json = false;
     HistoryChoice history;

@@ -27,7 +27,7 @@ std::string ValueProblem(const std::string& option, const std::string& value)
 {
     if (value.empty()) return EmptyValueProblem(option);
     if (option == "--device") return DeviceOptionProblem(value);
-    if (option == "--trace") return TraceOptionProblem(value, "");
+    if (option == "--trace") return TraceOptionProblem(value);
     return "";
 }
 

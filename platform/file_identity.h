@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 namespace platform {
@@ -18,5 +19,9 @@ struct FileIdentity {
 
 // Nothing when the system cannot tell.
 std::optional<FileIdentity> IdentityOf(std::FILE* file);
+
+// The file a name leads to, links followed; nothing when there is none. Never
+// opens it for reading or writing, so a FIFO or a device is not acted on.
+std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& name);
 
 }  // namespace platform

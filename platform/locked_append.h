@@ -8,11 +8,11 @@
 
 namespace platform {
 
-// Creates the file (and its folders) when missing. `line` ends with its own
-// newline. False when the line could not be written whole.
-bool AppendLineLocked(const std::filesystem::path& file, const std::string& line);
-
-// The system's part: one write at the end under the lock, the folder there.
-bool AppendWholeLine(const std::filesystem::path& file, const std::string& line);
+// Creates the file when missing, but no folder. `line` ends with its own
+// newline; when the file does not end with one (a write cut short by a full
+// disk or a crash), one goes first, so the line starts on a line of its own.
+// Only a regular file is written, and the open never waits. Empty when the
+// line was written whole, else why not.
+std::string AppendLineLocked(const std::filesystem::path& file, const std::string& line);
 
 }  // namespace platform

@@ -2,6 +2,13 @@
 
 namespace platform {
 
+std::optional<Sha256Digest> Sha256(const std::uint8_t* bytes, std::size_t length)
+{
+    Sha256Hasher hasher;
+    hasher.Add(bytes, length);
+    return hasher.Finish();
+}
+
 std::string Sha256Hex(const Sha256Digest& digest)
 {
     static constexpr char kDigits[] = "0123456789abcdef";

@@ -265,8 +265,10 @@ TEST_F(CliTest, TraceThatIsTheImageIsRefusedBeforeEitherIsTouched)
 
 TEST_F(CliTest, TraceLeavesAFileAloneUntilADeviceIsReached)
 {
+    // An earlier trace, which a trace may replace, but only once it has a line to write.
     const std::string victim = (dir / "victim.txt").string();
-    std::ofstream(victim, std::ios::binary) << "keep me\n";
+    const std::string earlier = "get refused\nkeep me\n";
+    std::ofstream(victim, std::ios::binary) << earlier;
     const std::string good = WriteImage("good.neld", sample::MakeImage(3));
     const std::string missing = (dir / "missing.neld").string();
     struct Case {
@@ -284,7 +286,7 @@ TEST_F(CliTest, TraceLeavesAFileAloneUntilADeviceIsReached)
         std::vector<const char*> args = {"--trace", victim.c_str()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         EXPECT_EQ(Neld(args), c.exit) << c.args[0];
-        EXPECT_EQ(Contents(victim), "keep me\n") << c.args[0];
+        EXPECT_EQ(Contents(victim), earlier) << c.args[0];
     }
     AddDevice();
     EXPECT_EQ(Neld({"--trace", victim.c_str(), "id"}), 0);

@@ -51,11 +51,18 @@ protected:
     {
         listener = socket(AF_UNIX, SOCK_STREAM, 0);
         ASSERT_GE(listener, 0);
+        // Bound by its name inside the folder: the whole path of a folder in
+        // a long TMPDIR need not fit a socket address.
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        ASSERT_LT(socketPath.native().size(), sizeof address.sun_path);
-        std::strcpy(address.sun_path, socketPath.c_str());
-        ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const std::string name = socketPath.filename().string();
+        ASSERT_LT(name.size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, name.c_str());
+        const fs::path before = fs::current_path();
+        fs::current_path(dir.Path());
+        const int bound = bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        fs::current_path(before);
+        ASSERT_EQ(bound, 0);
         ASSERT_EQ(listen(listener, 1), 0);
     }
 

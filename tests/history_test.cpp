@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <thread>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "cli/history.h"
 #include "neld_fixture.h"
@@ -91,7 +100,7 @@ TEST_F(HistoryTest, ConcurrentAppendsNeverInterleaveOrLoseALine)
         writers.emplace_back([&, w] {
             for (int i = 0; i < kLinesEach; ++i) {
                 const nlohmann::json line = {{"writer", w}, {"line", i}, {"padding", padding}};
-                EXPECT_TRUE(platform::AppendLineLocked(history, line.dump() + "\n"));
+                EXPECT_EQ(platform::AppendLineLocked(history, line.dump() + "\n"), "");
             }
         });
     }
@@ -110,7 +119,7 @@ TEST_F(HistoryTest, HistoryShowsTheLatestEntries)
         cli::UpdateRecord record;
         record.imageName = "image" + std::to_string(i) + ".neld";
         record.identifier = "ID" + std::to_string(i);
-        ASSERT_TRUE(platform::AppendLineLocked(history, cli::HistoryLine(record).dump() + "\n"));
+        ASSERT_EQ(platform::AppendLineLocked(history, cli::HistoryLine(record).dump() + "\n"), "");
     }
     {
         std::ofstream cut(history, std::ios::app);
@@ -126,5 +135,114 @@ TEST_F(HistoryTest, HistoryShowsTheLatestEntries)
     EXPECT_EQ(entries[0]["image"], "image2.neld");
     EXPECT_EQ(entries[2]["image"], "image4.neld");
 }
+
+// A write cut short leaves a line without its newline: the next record
+// starts a line of its own, and the reader says what it passed over.
+TEST_F(HistoryTest, ATornLineIsSkippedAndCountedAndTheNextRecordShows)
+{
+    AddDevice();
+    const std::string first = Image("first.neld", 2);
+    const std::string second = Image("second.neld", 3);
+    ASSERT_EQ(Neld({"--history", history, "update", first}), 0);
+    std::filesystem::resize_file(history, std::filesystem::file_size(history) - 30);
+    ASSERT_EQ(Neld({"--history", history, "update", second}), 0);
+
+    ASSERT_EQ(Neld({"--json", "--history", history, "history"}), 0);
+    const auto shown = OutDocuments().at(0);
+    ASSERT_EQ(shown["entries"].size(), 1u) << shown;
+    EXPECT_EQ(shown["entries"][0]["image"], second);
+    EXPECT_EQ(shown["skipped"], 1);
+    ASSERT_EQ(Neld({"--history", history, "history"}), 0);
+    EXPECT_NE(Out().find("second.neld"), std::string::npos) << Out();
+    EXPECT_NE(Err().find("1 damaged line skipped"), std::string::npos) << Err();
+}
+
+// Lines no record of ours could be are damaged too, and none of them can
+// stop the reader: nested far too deep, far too long, not an object.
+TEST_F(HistoryTest, NoLineCrashesTheReader)
+{
+    const std::string deep = "{\"time\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    std::ofstream(history, std::ios::binary) << deep << "\n"
+                                             << "{\"image\":\"" << std::string(1 << 20, 'x') << "\"}\n"
+                                             << "[1,2]\n"
+                                             << "{\"image\":\"kept.neld\",\"code\":[\"\\ud83d\\ude00\"]}";
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {"--history", history, "history"};
+        if (json) args.insert(args.begin(), "--json");
+        ASSERT_EQ(Neld(args), 0) << json;
+        EXPECT_NE(Out().find("kept.neld"), std::string::npos) << json;
+        if (json) EXPECT_EQ(OutDocuments().at(0)["skipped"], 3);
+        else EXPECT_NE(Err().find("3 damaged lines skipped"), std::string::npos) << Err();
+    }
+}
+
+// Without any home there is no default place: the history is off, said once,
+// and the update's own result stands.
+TEST_F(HistoryTest, WithoutAHomeTheDefaultHistoryIsOff)
+{
+    AddDevice();
+    const std::string image = Image("image.neld", 2);
+    const test::ScopedEnvironment noState("XDG_STATE_HOME", "");
+    const test::ScopedEnvironment noHome("HOME", "");
+    const test::ScopedEnvironment noLocalAppData("LOCALAPPDATA", "");
+    EXPECT_EQ(Neld({"update", image}), 0);
+    EXPECT_NE(Err().find("no history is kept"), std::string::npos) << Err();
+    EXPECT_EQ(Neld({"--json", "history"}), 66);
+    EXPECT_EQ(OutDocuments().at(0)["exit"], 66);
+}
+
+#if !defined(_WIN32)
+constexpr auto kLongestFairRun = std::chrono::seconds(10);
+constexpr uid_t kNobody = 65534;
+constexpr int kCannotDropPrivileges = 90;
+
+// Each kind of history that exists but cannot be read is an error with its
+// reason, for the reader and the writer alike, and neither waits on it.
+TEST_F(HistoryTest, AHistoryThatCannotBeReadIsAnErrorWithItsReason)
+{
+    AddDevice();
+    const std::string image = Image("image.neld", 2);
+    const std::filesystem::path folder = dir.Path() / "folder.jsonl";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path fifo = dir.Path() / "fifo.jsonl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path file;
+        const char* reason;
+    };
+    for (const Case& c : {Case{folder, "is a folder"}, Case{fifo, "is a FIFO"}}) {
+        const auto run = [&](std::vector<std::string> args) {
+            std::future<int> done = std::async(std::launch::async, [&] { return Neld(args); });
+            if (done.wait_for(kLongestFairRun) == std::future_status::timeout) {
+                ADD_FAILURE() << c.file << " made the run wait";
+                const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+                const int status = done.get();
+                if (writer >= 0) ::close(writer);
+                return status;
+            }
+            return done.get();
+        };
+        EXPECT_EQ(run({"--history", c.file.string(), "history"}), 66) << c.file;
+        EXPECT_NE(Err().find(c.reason), std::string::npos) << Err();
+        EXPECT_EQ(run({"--json", "--history", c.file.string(), "history"}), 66) << c.file;
+        EXPECT_NE(Out().find(c.reason), std::string::npos) << Out();
+        EXPECT_EQ(run({"--history", c.file.string(), "update", image}), 73) << c.file;
+        EXPECT_NE(Err().find(c.reason), std::string::npos) << Err();
+    }
+
+    // Root reads any file, so the reader of a mode-000 file is a user: a child
+    // that enters the test's folder before it gives up root, since a private
+    // TMPDIR above would keep the user out.
+    std::ofstream(dir.Path() / "locked.jsonl") << "{}\n";
+    ASSERT_EQ(chmod((dir.Path() / "locked.jsonl").c_str(), 0), 0);
+    const auto readAsUser = [&] {
+        if (chdir(dir.Path().c_str()) != 0) _exit(kCannotDropPrivileges);
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(kCannotDropPrivileges);
+        const int status = Neld({"--history", "locked.jsonl", "history"});
+        _exit(status == 66 && Err().find("Permission denied") != std::string::npos ? 0 : 1);
+    };
+    EXPECT_EXIT(readAsUser(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

@@ -3,7 +3,9 @@
 // history goes to a file in it.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,30 +65,32 @@ protected:
     std::unique_ptr<CapturedConsole> console = std::make_unique<CapturedConsole>();
 };
 
-// Sets an environment variable for the life of a scope.
+// Sets an environment variable for the life of a scope, and puts back what
+// it was (or its absence) after.
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::string& value) : name_(name)
     {
-#if defined(_WIN32)
-        _putenv_s(name, value.c_str());
-#else
-        setenv(name, value.c_str(), 1);
-#endif
+        if (const char* previous = std::getenv(name)) previous_ = previous;
+        Set(value.c_str());
     }
-    ~ScopedEnvironment()
-    {
-#if defined(_WIN32)
-        _putenv_s(name_, "");
-#else
-        unsetenv(name_);
-#endif
-    }
+    ~ScopedEnvironment() { Set(previous_ ? previous_->c_str() : nullptr); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
+    void Set(const char* value)
+    {
+#if defined(_WIN32)
+        _putenv_s(name_, value ? value : "");
+#else
+        if (value) setenv(name_, value, 1);
+        else unsetenv(name_);
+#endif
+    }
+
     const char* name_;
+    std::optional<std::string> previous_;
 };
 
 // The identifier `neld id` prints for a device's identifier bytes.

@@ -2,8 +2,12 @@
 // mode over simulated devices, and the command lines that start them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <fstream>
+#include <future>
 #include <set>
+#include <thread>
 
 #if defined(__linux__)
 #include <pty.h>
@@ -13,8 +17,15 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__linux__)
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
 #include "platform/child_process.h"
 #include "platform/quoted_command_line.h"
+#include "platform/sha256.h"
 #include "sample/sample_image.h"
 #include "temp_dir.h"
 
@@ -217,5 +228,100 @@ TEST(ParallelUpdateTest, TheDisplayFitsANarrowTerminalAndADumbOneGetsPlainLines)
     EXPECT_NE(dumb.find("1-3: done"), std::string::npos) << dumb;
 }
 #endif
+
+std::string HexDigest(const std::vector<std::uint8_t>& bytes)
+{
+    const auto digest = platform::Sha256(bytes.data(), bytes.size());
+    return digest ? platform::Sha256Hex(*digest) : "no digest";
+}
+
+// Waits until the parent has read the image and closed it (it opens it once),
+// or until a copy of it shows in `temporary`, for at most `longest`; true
+// when it saw either.
+bool ParentHasReadTheImage(const std::filesystem::path& image, const std::filesystem::path& temporary,
+                           std::chrono::milliseconds longest, const std::function<void()>& start)
+{
+#if defined(__linux__)
+    (void)temporary;
+    const int watch = inotify_init1(IN_CLOEXEC);
+    const bool watching = watch >= 0 && inotify_add_watch(watch, image.c_str(), IN_CLOSE_NOWRITE) >= 0;
+    start();
+    pollfd ready{watch, POLLIN, 0};
+    const bool read = watching && poll(&ready, 1, static_cast<int>(longest.count())) == 1;
+    if (watch >= 0) close(watch);
+    return read;
+#else
+    (void)image;
+    start();
+    const auto began = std::chrono::steady_clock::now();
+    while (std::filesystem::is_empty(temporary) && std::chrono::steady_clock::now() - began < longest)
+        std::this_thread::yield();
+    return !std::filesystem::is_empty(temporary);
+#endif
+}
+
+// The image is renamed over as soon as the parent has read it, while the
+// workers start: they still send the bytes the parent read, and that is what
+// the history records. A one-record image updates in a few milliseconds, a
+// 64-record one in about a second, so each device's time tells which it
+// received.
+TEST(ParallelUpdateTest, AnImageReplacedAfterTheStartChangesNothingSentOrRecorded)
+{
+    constexpr int kDevices = 4;
+    constexpr double kLongestOneRecordSeconds = 0.5;
+    constexpr auto kLongestWaitForTheRead = std::chrono::milliseconds(2000);
+    const test::TempDir dir("neld_all_replaced");
+    const auto original = sample::MakeImage(1);
+    const std::string image = dir.Write("image.neld", original).string();
+    const auto replacementBytes = sample::MakeImage(64);
+    const std::filesystem::path replacement = dir.Write("replacement.neld", replacementBytes);
+    const std::string history = (dir.Path() / "history.jsonl").string();
+    // Any copy the parent makes on disk is made in a temporary folder of this test's own.
+    const std::filesystem::path temporary = dir.Path() / "tmp";
+    std::filesystem::create_directory(temporary);
+    SetEnvironment("TMPDIR", temporary.string().c_str());
+    SetEnvironment("NELD_SIMULATE_DEVICES", std::to_string(kDevices).c_str());
+    std::future<Finished> all;
+    const bool copied = ParentHasReadTheImage(image, temporary, kLongestWaitForTheRead, [&] {
+        all = std::async(std::launch::async, [&] {
+            return RunNeld({"--simulate", "--json", "--history", history, "update", "--all", image});
+        });
+    });
+    std::filesystem::rename(replacement, image);
+    const Finished finished = all.get();
+    SetEnvironment("NELD_SIMULATE_DEVICES", "");
+    SetEnvironment("TMPDIR", "");
+    EXPECT_EQ(finished.status, 0);
+
+    // On a busy machine the rename may come before the parent's read; then
+    // the replacement is what was read, sent and recorded, every time alike.
+    std::ifstream in(history);
+    std::set<std::string> recorded;
+    int records = 0;
+    for (std::string line; std::getline(in, line); ++records) {
+        const auto record = nlohmann::json::parse(line);
+        recorded.insert(record["sha256"].get<std::string>());
+        EXPECT_EQ(record["image"], image) << "recorded by the name the user gave";
+    }
+    EXPECT_EQ(records, kDevices);
+    ASSERT_EQ(recorded.size(), 1u);
+    const bool sentOriginal = *recorded.begin() == HexDigest(original);
+    if (copied) {
+        EXPECT_TRUE(sentOriginal) << "the parent had read the image before the rename";
+    }
+    if (!sentOriginal) {
+        EXPECT_EQ(*recorded.begin(), HexDigest(replacementBytes));
+    }
+    int devices = 0;
+    for (const std::string& line : finished.lines) {
+        const auto event = nlohmann::json::parse(line);
+        if (event["event"] != "device") continue;
+        ++devices;
+        EXPECT_EQ(event["seconds"].get<double>() < kLongestOneRecordSeconds, sentOriginal)
+            << "a device received another image than the one recorded: " << line;
+    }
+    EXPECT_EQ(devices, kDevices);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "the private copy outlived the run";
+}
 
 }  // namespace

@@ -16,7 +16,7 @@ public:
     explicit TempDir(const std::string& prefix)
         : path_(std::filesystem::temp_directory_path() /
                 (prefix + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                 OneName(::testing::UnitTest::GetInstance()->current_test_info()->name())))
     {
         std::filesystem::create_directories(path_);
     }
@@ -36,6 +36,15 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    // A parameterised test's name holds '/', which would make nested folders
+    // of which only the innermost is removed.
+    static std::string OneName(std::string name)
+    {
+        for (char& c : name)
+            if (c == '/' || c == '\\') c = '_';
+        return name;
+    }
+
     std::filesystem::path path_;
 };
 

@@ -1,6 +1,5 @@
 #include "update/Filedata.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,26 +9,51 @@
 std::uint8_t imageBuffer[IMAGE_BUFFER_SIZE] = {};
 std::uint32_t imageLength = 0;
 
-bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize)
+namespace {
+
+constexpr std::size_t kRestPartSize = 64 * 1024;
+
+// The bytes after the buffer's worth: counted and handed on, never loaded.
+bool ReadRest(std::FILE* stream, std::uint64_t& fileSize, const FileBytesSink& sink)
+{
+    const std::unique_ptr<std::uint8_t[]> part(new std::uint8_t[kRestPartSize]);
+    for (;;) {
+        const std::size_t count = std::fread(part.get(), 1, kRestPartSize, stream);
+        if (count > 0) sink(part.get(), count);
+        fileSize += count;
+        if (count < kRestPartSize) return std::ferror(stream) == 0;
+    }
+}
+
+// One read only: a longer file is cut at the buffer's size. `rest`, when
+// given, reads on to the end of the file before anything is loaded.
+bool LoadFrom(const std::u16string& fileName, const std::function<bool(std::FILE*, const std::uint8_t*, std::size_t)>& rest)
 {
     const platform::OpenedFile file = platform::OpenFileForReading(fileName);
     if (file.stream == nullptr) return false;
     // The read lands beside the image: one that fails must leave the image
     // loaded before as it was, as a file that cannot be opened does.
     const std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[IMAGE_BUFFER_SIZE]);
-    // One read only: a longer file is cut at the buffer's size.
     const std::size_t count = std::fread(scratch.get(), 1, IMAGE_BUFFER_SIZE, file.stream.get());
     if (std::ferror(file.stream.get()) != 0) return false;
+    if (rest && !rest(file.stream.get(), scratch.get(), count)) return false;
     std::memcpy(imageBuffer, scratch.get(), count);
     imageLength = static_cast<std::uint32_t>(count);
-    // A read that stopped short met the end of the file, whatever size the
-    // open reported; only a full buffer leaves more unread.
-    fileSize = count < IMAGE_BUFFER_SIZE ? count : std::max<std::uint64_t>(file.size, count);
     return true;
 }
 
-bool LoadImage(const std::u16string& fileName)
+}  // namespace
+
+bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink)
 {
-    std::uint64_t fileSize = 0;
-    return LoadImage(fileName, fileSize);
+    std::uint64_t size = 0;
+    const bool loaded = LoadFrom(fileName, [&](std::FILE* stream, const std::uint8_t* first, std::size_t count) {
+        size = count;
+        sink(first, count);
+        return count < IMAGE_BUFFER_SIZE || ReadRest(stream, size, sink);
+    });
+    if (loaded) fileSize = size;
+    return loaded;
 }
+
+bool LoadImage(const std::u16string& fileName) { return LoadFrom(fileName, nullptr); }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "protocol/packet.h"
@@ -43,6 +44,10 @@ extern std::uint32_t imageLength;
 // that cannot be opened or a read that fails, changes nothing.
 bool LoadImage(const std::u16string& fileName);
 
-// LoadImage that also tells the size of the whole file, which for a file
-// longer than the buffer is more than was read.
-bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize);
+// Every byte of a file, in order, as it is read.
+using FileBytesSink = std::function<void(const std::uint8_t* bytes, std::size_t length)>;
+
+// LoadImage that reads on to the end of a file longer than the buffer, from
+// the same open, so `fileSize` and the bytes given to `sink` are the whole
+// file's. What is loaded is still only the first IMAGE_BUFFER_SIZE bytes.
+bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink);

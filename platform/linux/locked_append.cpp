@@ -1,33 +1,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "platform/linux/regular_file.h"
 #include "platform/locked_append.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
 
 constexpr mode_t kFileMode = 0644;
-
-class AppendFile {
-public:
-    explicit AppendFile(const std::filesystem::path& file)
-        : fd_(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode))
-    {
-    }
-    ~AppendFile()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    AppendFile(const AppendFile&) = delete;
-    AppendFile& operator=(const AppendFile&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // O_APPEND puts each write at the end; the lock keeps a reader of a file on a
 // filesystem without atomic appends (NFS) from seeing half a line.
@@ -54,19 +40,49 @@ private:
     bool held_ = false;
 };
 
+// Read and write, so the last byte can be looked at.
+linuxhost::UniqueFd OpenForAppending(const std::filesystem::path& file, std::string& problem)
+{
+    int error = 0;
+    mode_t mode = 0;
+    linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(file.c_str(), O_RDWR | O_APPEND, error, mode);
+    if (fd.valid() || error != ENOENT) {
+        if (!fd.valid()) problem = error != 0 ? std::strerror(error) : linuxhost::KindProblem(mode);
+        return fd;
+    }
+    // Another appender may make it first; that is the file then.
+    linuxhost::UniqueFd made(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kFileMode));
+    struct stat info {};
+    if (!made.valid()) problem = std::strerror(errno);
+    else if (::fstat(made.get(), &info) != 0 || !S_ISREG(info.st_mode)) problem = linuxhost::KindProblem(info.st_mode);
+    if (!problem.empty()) return linuxhost::UniqueFd(-1);
+    return made;
+}
+
+bool EndsWithNewline(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size == 0) return true;
+    char last = '\n';
+    return ::pread(fd, &last, 1, info.st_size - 1) != 1 || last == '\n';
+}
+
 }  // namespace
 
-bool AppendWholeLine(const std::filesystem::path& file, const std::string& line)
+std::string AppendLineLocked(const std::filesystem::path& file, const std::string& line)
 {
-    const AppendFile out(file);
-    if (out.Get() < 0) return false;
-    const ExclusiveLock lock(out.Get());
-    if (!lock.Held()) return false;
+    std::string problem;
+    const linuxhost::UniqueFd out = OpenForAppending(file, problem);
+    if (!out.valid()) return problem;
+    const ExclusiveLock lock(out.get());
+    if (!lock.Held()) return std::strerror(errno);
+    const std::string whole = EndsWithNewline(out.get()) ? line : '\n' + line;
     ssize_t written;
     do {
-        written = ::write(out.Get(), line.data(), line.size());
+        written = ::write(out.get(), whole.data(), whole.size());
     } while (written < 0 && errno == EINTR);
-    return written == static_cast<ssize_t>(line.size());
+    if (written < 0) return std::strerror(errno);
+    return written == static_cast<ssize_t>(whole.size()) ? std::string() : "the line was written only in part";
 }
 
 }  // namespace platform

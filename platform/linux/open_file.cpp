@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/file_name_bytes.h"
-#include "platform/linux/unique_fd.h"
+#include "platform/linux/regular_file.h"
 #include "platform/system_file.h"
 
 namespace platform {
@@ -16,13 +16,12 @@ namespace platform {
 OpenedFile OpenSystemFile(const std::u16string& fileName)
 {
     const std::optional<std::string> narrow = NameBytesFromWide(fileName);
+    if (!narrow) return {};
+    int error = 0;
+    mode_t mode = 0;
+    linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(narrow->c_str(), O_RDONLY, error, mode);
     struct stat info {};
-    if (!narrow || ::stat(narrow->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    linuxhost::UniqueFd fd(::open(narrow->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    // The name may have been given to another file since the first look.
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return {};
     UniqueFile stream(::fdopen(fd.get(), "rb"));
     if (stream == nullptr) return {};
     fd.release();

@@ -4,10 +4,19 @@
 
 #include <io.h>
 
+#include "platform/windows/long_path.h"
+
 namespace platform {
 namespace {
 constexpr unsigned kHighShift = 32;
+
+FileIdentity IdentityFrom(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << kHighShift) | info.nFileIndexLow};
 }
+
+}  // namespace
 
 std::optional<FileIdentity> IdentityOf(std::FILE* file)
 {
@@ -15,8 +24,21 @@ std::optional<FileIdentity> IdentityOf(std::FILE* file)
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     BY_HANDLE_FILE_INFORMATION info{};
     if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info)) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << kHighShift) | info.nFileIndexLow};
+    return IdentityFrom(info);
+}
+
+// No access asked for, so the open reads nothing; backup semantics let a
+// folder open too.
+std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& name)
+{
+    const HANDLE handle = ::CreateFileW(win32::SystemPathForm(name.wstring()).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(handle, &info) != FALSE;
+    ::CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return IdentityFrom(info);
 }
 
 }  // namespace platform

@@ -2,17 +2,21 @@
 
 #include "platform/host_paths.h"
 #include "platform/locked_append.h"
+#include "platform/regular_file.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/system_message.h"
 
 namespace platform {
 namespace {
 
-// Appends only, and lets other appenders open the file beside it.
+// Appends, reads the last byte, and lets other appenders open the file beside it.
 HANDLE OpenForAppending(const std::filesystem::path& file)
 {
-    return CreateFileW(SystemPath(file).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(SystemPath(file).c_str(), FILE_APPEND_DATA | FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
+
+std::string SystemError() { return win32::SystemMessage(GetLastError()); }
 
 // The whole file's range, so every appender waits for the one writing.
 class ExclusiveLock {
@@ -35,17 +39,33 @@ private:
     bool held_ = false;
 };
 
+bool EndsWithNewline(HANDLE file)
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart == 0) return true;
+    const ULONGLONG last = static_cast<ULONGLONG>(size.QuadPart - 1);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(last);
+    at.OffsetHigh = static_cast<DWORD>(last >> 32);
+    char byte = '\n';
+    DWORD read = 0;
+    return !ReadFile(file, &byte, 1, &read, &at) || read != 1 || byte == '\n';
+}
+
 }  // namespace
 
-bool AppendWholeLine(const std::filesystem::path& file, const std::string& line)
+std::string AppendLineLocked(const std::filesystem::path& file, const std::string& line)
 {
+    if (std::string problem = NotRegularProblem(file); !problem.empty()) return problem;
     const win32::OwnedHandle out(OpenForAppending(file));
-    if (!out.Valid()) return false;
+    if (!out.Valid()) return SystemError();
+    if (GetFileType(out.Get()) != FILE_TYPE_DISK) return "is not a regular file";
     const ExclusiveLock lock(out.Get());
-    if (!lock.Held()) return false;
+    if (!lock.Held()) return SystemError();
+    const std::string whole = EndsWithNewline(out.Get()) ? line : '\n' + line;
     DWORD written = 0;
-    const BOOL ok = WriteFile(out.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    return ok && written == line.size();
+    if (!WriteFile(out.Get(), whole.data(), static_cast<DWORD>(whole.size()), &written, nullptr)) return SystemError();
+    return written == whole.size() ? std::string() : "the line was written only in part";
 }
 
 }  // namespace platform

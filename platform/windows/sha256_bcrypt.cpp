@@ -49,18 +49,34 @@ private:
 
 }  // namespace
 
-std::optional<Sha256Digest> Sha256(const std::uint8_t* bytes, std::size_t length)
+struct Sha256Hasher::State {
+    AlgorithmProvider algorithm;
+    HashObject hash{algorithm.Get()};
+    bool good = algorithm.Opened() && hash.Created();
+};
+
+Sha256Hasher::Sha256Hasher() : state_(std::make_unique<State>()) {}
+Sha256Hasher::~Sha256Hasher() = default;
+
+void Sha256Hasher::Add(const std::uint8_t* bytes, std::size_t length)
 {
-    const AlgorithmProvider algorithm;
-    if (!algorithm.Opened()) return std::nullopt;
-    const HashObject hash(algorithm.Get());
-    if (!hash.Created()) return std::nullopt;
-    // An image is at most 130000 bytes, well within one call's ULONG.
-    if (!Succeeded(BCryptHashData(hash.Get(), const_cast<PUCHAR>(bytes), static_cast<ULONG>(length), 0)))
-        return std::nullopt;
+    // A part at most one ULONG long at a time, so any length is hashed whole.
+    constexpr std::size_t kLargestPart = 1U << 30;
+    while (state_->good && length > 0) {
+        const std::size_t part = length < kLargestPart ? length : kLargestPart;
+        state_->good = Succeeded(BCryptHashData(state_->hash.Get(), const_cast<PUCHAR>(bytes), static_cast<ULONG>(part), 0));
+        bytes += part;
+        length -= part;
+    }
+}
+
+std::optional<Sha256Digest> Sha256Hasher::Finish()
+{
     Sha256Digest digest{};
-    if (!Succeeded(BCryptFinishHash(hash.Get(), digest.data(), static_cast<ULONG>(digest.size()), 0)))
+    if (!state_->good ||
+        !Succeeded(BCryptFinishHash(state_->hash.Get(), digest.data(), static_cast<ULONG>(digest.size()), 0)))
         return std::nullopt;
+    state_->good = false;
     return digest;
 }
 

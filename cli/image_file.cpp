@@ -1,0 +1,32 @@
+#include "cli/image_file.h"
+
+#include "platform/open_file.h"
+#include "platform/sha256.h"
+#include "update/Filedata.h"
+
+namespace cli {
+namespace {
+
+ImageFile& Loaded()
+{
+    static ImageFile file;
+    return file;
+}
+
+}  // namespace
+
+bool LoadImageFile(const std::string& imageArgument)
+{
+    platform::Sha256Hasher hasher;
+    std::uint64_t size = 0;
+    if (!LoadImage(platform::FileNameFromArgument(imageArgument), size,
+                   [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); }))
+        return false;
+    const auto digest = hasher.Finish();
+    Loaded() = ImageFile{size, digest ? platform::Sha256Hex(*digest) : std::string()};
+    return true;
+}
+
+const ImageFile& LoadedImageFile() { return Loaded(); }
+
+}  // namespace cli

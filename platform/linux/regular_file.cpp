@@ -1,0 +1,82 @@
+#include "platform/linux/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/regular_file.h"
+
+namespace platform {
+namespace linuxhost {
+
+UniqueFd OpenRegularFile(const char* name, int flags, int& error, mode_t& mode)
+{
+    struct stat info {};
+    error = 0;
+    mode = 0;
+    if (::stat(name, &info) != 0) {
+        error = errno;
+        return UniqueFd(-1);
+    }
+    mode = info.st_mode;
+    if (!S_ISREG(info.st_mode)) return UniqueFd(-1);
+    UniqueFd fd(::open(name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) {
+        error = errno;
+        return fd;
+    }
+    if (::fstat(fd.get(), &info) != 0) {
+        error = errno;
+        return UniqueFd(-1);
+    }
+    mode = info.st_mode;
+    if (!S_ISREG(info.st_mode)) return UniqueFd(-1);
+    const int status = ::fcntl(fd.get(), F_GETFL);
+    if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+        error = errno;
+        return UniqueFd(-1);
+    }
+    return fd;
+}
+
+std::string KindProblem(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "is a folder";
+    if (S_ISFIFO(mode)) return "is a FIFO";
+    if (S_ISSOCK(mode)) return "is a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
+    return "is not a regular file";
+}
+
+}  // namespace linuxhost
+
+ReadableFile OpenRegularFileForReading(const std::filesystem::path& file)
+{
+    int error = 0;
+    mode_t mode = 0;
+    linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(file.c_str(), O_RDONLY, error, mode);
+    ReadableFile opened;
+    if (!fd.valid()) {
+        opened.missing = error == ENOENT;
+        opened.problem = error != 0 ? std::strerror(error) : linuxhost::KindProblem(mode);
+        return opened;
+    }
+    opened.stream.reset(::fdopen(fd.get(), "rb"));
+    if (opened.stream == nullptr) {
+        opened.problem = std::strerror(errno);
+        return opened;
+    }
+    fd.release();
+    return opened;
+}
+
+std::string NotRegularProblem(const std::filesystem::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    return linuxhost::KindProblem(info.st_mode);
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// The one way this backend opens a file that must be regular, for images and
+// the history alike.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/linux/unique_fd.h"
+
+namespace platform::linuxhost {
+
+// Refused before the open unless the name (after links) is a regular file,
+// opened without waiting, and checked again after, since the name may have
+// been given to another file since the first look. `flags` add to the open;
+// on failure `error` holds errno, or 0 with `mode` the kind it was.
+UniqueFd OpenRegularFile(const char* name, int flags, int& error, mode_t& mode);
+
+// "is a folder", "is a FIFO", ... for a mode that is not a regular file's.
+std::string KindProblem(mode_t mode);
+
+}  // namespace platform::linuxhost

@@ -1,0 +1,124 @@
+// The files one run touches (its image, its trace, its history) are told
+// apart by identity, so a second name or a link for one of them is refused
+// before anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "neld_fixture.h"
+#include "platform/sha256.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HexDigest(const std::string& text)
+{
+    const auto digest = platform::Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return digest ? platform::Sha256Hex(*digest) : "no digest";
+}
+
+std::string Contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RunFilesTest : public test::NeldTest {};
+
+enum class Role { Trace, History, Image };
+enum class Alias { SameName, SymbolicLink, HardLink };
+
+// Each row names one file twice, under its own name and then again (the same
+// name, a symbolic link, a hard link); the file is an earlier trace where no
+// image is shared, which a trace alone would be allowed to replace.
+TEST_F(RunFilesTest, TheImageTraceAndHistoryOfARunAreDistinctFiles)
+{
+    auto device = AddDevice();
+    const std::string image = Image("image.neld", 3);
+    const std::string imageBytes = Contents(image);
+    const fs::path earlierTrace = dir.Path() / "earlier.trace";
+    const std::string traceBytes = "get refused\n";
+    struct Pair {
+        Role first;
+        Role second;
+    };
+    const Pair pairs[] = {{Role::Trace, Role::History}, {Role::Trace, Role::Image}, {Role::History, Role::Image}};
+    for (const Pair& pair : pairs) {
+        for (const Alias alias : {Alias::SameName, Alias::SymbolicLink, Alias::HardLink}) {
+            std::ofstream(earlierTrace, std::ios::binary) << traceBytes;
+            const fs::path shared = pair.second == Role::Image ? fs::path(image) : earlierTrace;
+            const std::string sharedBytes = Contents(shared);
+            const fs::path link = dir.Path() / "alias";
+            fs::remove(link);
+            fs::path again = shared;
+            std::error_code linkError;
+            if (alias == Alias::SymbolicLink) fs::create_symlink(shared, again = link, linkError);
+            if (alias == Alias::HardLink) fs::create_hard_link(shared, again = link, linkError);
+            // Windows lets only some users make symbolic links.
+            if (linkError) continue;
+
+            std::vector<std::string> args;
+            std::string imageArgument = image;
+            for (const auto& [role, name] : {std::pair{pair.first, shared}, std::pair{pair.second, again}}) {
+                if (role == Role::Trace) args.insert(args.end(), {"--trace", name.string()});
+                if (role == Role::History) args.insert(args.end(), {"--history", name.string()});
+                if (role == Role::Image) imageArgument = name.string();
+            }
+            args.insert(args.end(), {"update", imageArgument});
+            const std::string row = ::testing::PrintToString(args);
+            EXPECT_EQ(Neld(args), 64) << row;
+            EXPECT_NE(Err().find("each must be a file of its own"), std::string::npos) << row << Err();
+            EXPECT_EQ(Contents(shared), sharedBytes) << row;
+            EXPECT_EQ(Contents(image), imageBytes) << row;
+        }
+    }
+    // A trace replaces only an earlier trace or an empty file, also in a run that has no image.
+    EXPECT_EQ(Neld({"--trace", image, "id"}), 64);
+    EXPECT_NE(Err().find("not an earlier trace"), std::string::npos) << Err();
+    EXPECT_EQ(Contents(image), imageBytes);
+    EXPECT_EQ(device->Writes(), 0u);
+    EXPECT_FALSE(fs::exists(history));
+}
+
+// Size and SHA-256 are the whole file's as the user named it, in every form
+// that tells them, though only the buffer's worth is ever loaded.
+TEST_F(RunFilesTest, EveryFormTellsTheWholeFile)
+{
+    AddDevice();
+    struct Case {
+        std::size_t size;
+        std::uint64_t records;
+        int update;
+    };
+    const Case cases[] = {{67, 1, 0}, {130022, 3714, 16}, {1000000, 28570, 16}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = sample::MakeImage(1);
+        bytes.resize(c.size, 0x5A);
+        const std::string image = dir.Write("image.neld", bytes).string();
+        const std::string digest = HexDigest(std::string(bytes.begin(), bytes.end()));
+        const std::string row = std::to_string(c.size);
+
+        Neld({"check", image});
+        EXPECT_NE(Out().find(std::to_string(c.size) + " bytes, " + std::to_string(c.records) + " record"),
+                  std::string::npos) << row << Out();
+        Neld({"--json", "check", image});
+        EXPECT_EQ(OutDocuments().at(0)["size"], c.size) << row;
+        EXPECT_EQ(OutDocuments().at(0)["records"], c.records) << row;
+
+        std::filesystem::remove(history);
+        EXPECT_EQ(Neld({"--json", "--history", history, "update", image}), c.update) << row;
+        const auto result = OutDocuments().back();
+        EXPECT_EQ(result["size"], c.size) << row;
+        EXPECT_EQ(result["sha256"], digest) << row;
+        const auto lines = HistoryLines();
+        ASSERT_EQ(lines.size(), 1u) << row;
+        EXPECT_EQ(lines[0]["size"], c.size) << row;
+        EXPECT_EQ(lines[0]["sha256"], digest) << row;
+    }
+}
+
+}  // namespace
