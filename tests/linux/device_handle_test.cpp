@@ -30,7 +30,7 @@ TEST_F(DeviceHandleTest, OpensTheNodeThePathNamesOnceAndKeepsItAcrossHandles)
     EXPECT_EQ(DescriptorsOn(0), 0u);
     EXPECT_EQ(DescriptorsOn(1), 1u);
     Close(handle);
-    EXPECT_EQ(platform::linuxhost::OpenDeviceHandles(), 0u);
+    EXPECT_EQ(backend.OpenHandles(), 0u);
 
     for (int i = 0; i < 3; ++i) {
         const HANDLE again = Open(PathOf(1));

@@ -66,7 +66,7 @@ protected:
         platform::linuxhost::ClearDeniedNodes();
         chmod(nodeDirectory.c_str(), 0755);
     }
-    ~HidrawTest() override { EXPECT_EQ(platform::linuxhost::OpenDeviceHandles(), 0u); }
+    ~HidrawTest() override { EXPECT_EQ(backend.OpenHandles(), 0u); }
 
     void SetUp() override { ASSERT_FALSE(root_.path().empty()); }
 

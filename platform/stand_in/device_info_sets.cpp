@@ -1,10 +1,10 @@
-#include "platform/linux/device_info_sets.h"
+#include "platform/stand_in/device_info_sets.h"
 
 #include <cstring>
 
 #include "platform/hid_interface_class.h"
 
-namespace platform::linuxhost {
+namespace platform::stand_in {
 namespace {
 constexpr DWORD SPINT_ACTIVE = 0x00000001;
 // The detail record's fixed part in front of the path: its 32-bit size field.
@@ -14,22 +14,13 @@ constexpr DWORD kDetailHeaderBytes = DETAIL_DATA_SIZE_FIELD - 1;
 HDEVINFO DeviceInfoSets::Create(InterfacePaths paths)
 {
     if (paths == nullptr) paths = std::make_shared<const std::vector<std::string>>();
-    auto snapshot = std::make_unique<Snapshot>(Snapshot{std::move(paths)});
-    const HDEVINFO set = snapshot.get();
-    sets_.emplace(set, std::move(snapshot));
-    return set;
-}
-
-const DeviceInfoSets::Snapshot* DeviceInfoSets::Find(HDEVINFO set) const
-{
-    const auto it = sets_.find(set);
-    return it != sets_.end() ? it->second.get() : nullptr;
+    return sets_.Add(std::make_unique<Snapshot>(Snapshot{std::move(paths)}));
 }
 
 BOOL DeviceInfoSets::EnumInterface(HDEVINFO set, const GUID* classGuid, DWORD memberIndex,
                                    SP_DEVICE_INTERFACE_DATA* interfaceData) const
 {
-    const Snapshot* snapshot = Find(set);
+    const Snapshot* snapshot = sets_.Find(set);
     if (snapshot == nullptr || interfaceData == nullptr || interfaceData->cbSize != INTERFACE_DATA_SIZE_FIELD)
         return FALSE;
     if (classGuid == nullptr || !SameGuid(*classGuid, HID_INTERFACE_CLASS)) return FALSE;
@@ -43,28 +34,27 @@ BOOL DeviceInfoSets::EnumInterface(HDEVINFO set, const GUID* classGuid, DWORD me
 
 const std::string* DeviceInfoSets::PathOf(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA* interfaceData) const
 {
-    const Snapshot* snapshot = Find(set);
+    const Snapshot* snapshot = sets_.Find(set);
     if (snapshot == nullptr || interfaceData == nullptr || interfaceData->cbSize != INTERFACE_DATA_SIZE_FIELD ||
         interfaceData->Reserved >= snapshot->paths->size())
         return nullptr;
     return &(*snapshot->paths)[interfaceData->Reserved];
 }
 
-BOOL DeviceInfoSets::InterfaceDetail(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA* interfaceData,
-                                     SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD detailSize,
-                                     DWORD* requiredSize) const
+DetailStep DeviceInfoSets::Detail(HDEVINFO set, const SP_DEVICE_INTERFACE_DATA* interfaceData,
+                                  SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD detailSize, DWORD* requiredSize,
+                                  bool refuse) const
 {
     const std::string* path = PathOf(set, interfaceData);
-    if (path == nullptr) return FALSE;
+    if (path == nullptr) return DetailStep::UnknownRecord;
     const DWORD needed = static_cast<DWORD>(kDetailHeaderBytes + path->size() + 1);
     if (requiredSize != nullptr) *requiredSize = needed;
-    if (detail == nullptr || detailSize < needed || detail->cbSize != DETAIL_DATA_SIZE_FIELD) return FALSE;
+    if (detail == nullptr || detailSize < needed) return DetailStep::SizeReported;
+    if (detail->cbSize != DETAIL_DATA_SIZE_FIELD || refuse) return DetailStep::Refused;
     // The path runs past the declared one-character array, into the rest of the caller's buffer.
     char* const out = reinterpret_cast<char*>(detail) + kDetailHeaderBytes;
     std::memcpy(out, path->c_str(), path->size() + 1);
-    return TRUE;
+    return DetailStep::Written;
 }
 
-BOOL DeviceInfoSets::Destroy(HDEVINFO set) { return sets_.erase(set) == 1 ? TRUE : FALSE; }
-
-}  // namespace platform::linuxhost
+}  // namespace platform::stand_in
