@@ -11,7 +11,6 @@
 #include "platform/linux/device_path.h"
 #include "platform/linux/hid_entry_points.h"
 #include "platform/linux/last_error.h"
-#include "platform/linux/open_diagnostics.h"
 #include "platform/linux/posix_sleep.h"
 #include "platform/linux/sound.h"
 #include "platform/steady_milliseconds.h"
@@ -75,7 +74,6 @@ KeptNode* HidrawBackend::NodeOf(HANDLE device) const
 
 HDEVINFO HidrawBackend::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND, DWORD flags)
 {
-    ClearDeniedNodes();
     const bool hidInterfaces = classGuid != nullptr && SameGuid(*classGuid, HID_INTERFACE_CLASS) &&
                                (flags & DIGCF_DEVICEINTERFACE) != 0;
     if (!hidInterfaces) return sets_.Create(nullptr);

@@ -6,7 +6,8 @@
 
 namespace platform::stand_in {
 namespace {
-constexpr DWORD SPINT_ACTIVE = 0x00000001;
+// SetupAPI's SPINT_ACTIVE.
+constexpr DWORD kInterfaceActive = 0x00000001;
 // The detail record's fixed part in front of the path: its 32-bit size field.
 constexpr DWORD kDetailHeaderBytes = DETAIL_DATA_SIZE_FIELD - 1;
 }  // namespace
@@ -26,7 +27,7 @@ BOOL DeviceInfoSets::EnumInterface(HDEVINFO set, const GUID* classGuid, DWORD me
     if (classGuid == nullptr || !SameGuid(*classGuid, HID_INTERFACE_CLASS)) return FALSE;
     if (memberIndex >= snapshot->paths->size()) return FALSE;
     interfaceData->InterfaceClassGuid = HID_INTERFACE_CLASS;
-    interfaceData->Flags = SPINT_ACTIVE;
+    interfaceData->Flags = kInterfaceActive;
     // The record has to lead back to its interface, as SetupAPI's own does.
     interfaceData->Reserved = memberIndex;
     return TRUE;
