@@ -120,12 +120,14 @@ BOOL HidWorld::SetupDiGetDeviceInterfaceDetailA(HDEVINFO set, SP_DEVICE_INTERFAC
     using platform::stand_in::DetailStep;
     const std::string* path = sets_.PathOf(set, interfaceData);
     const HidInterface* hid = path != nullptr ? InterfaceAt(*path) : nullptr;
-    switch (sets_.Detail(set, interfaceData, detail, detailSize, requiredSize, hid != nullptr && hid->detailFails)) {
+    const bool refuse = hid != nullptr && hid->detailFails;
+    switch (sets_.Detail(set, interfaceData, detail, detailSize, requiredSize, refuse)) {
     case DetailStep::UnknownRecord:
         journal.Record(Call::InterfaceDetail, "bad record", false);
         return FALSE;
     case DetailStep::SizeReported:
-        if (requiredSize != nullptr && hid != nullptr && hid->reportedDetailSize) *requiredSize = *hid->reportedDetailSize;
+        if (requiredSize != nullptr && hid != nullptr && hid->reportedDetailSize)
+            *requiredSize = *hid->reportedDetailSize;
         journal.Record(Call::InterfaceDetail, "size " + std::to_string(detailSize), false);
         return FALSE;
     case DetailStep::Refused:
