@@ -9,7 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/device_port.h"
-#include "forwarding_backend.h"
+#include "platform/forwarding_backend.h"
 #include "protocol/Usb_trans.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// A backend that passes every call to another one, so that a test double
-// overrides only what it changes.
+// A backend that passes every call to another one, so that a wrapper or a
+// test double overrides only what it changes.
 #pragma once
 
 #include "platform/backend.h"
