@@ -1,7 +1,7 @@
 #include "cli/option_checks.h"
 
 #include "cli/explicit_selection.h"
-#include "platform/file_identity.h"
+#include "host/files.h"
 #include "platform/open_file.h"
 
 namespace cli {
@@ -16,8 +16,8 @@ bool SameFile(const std::string& first, const std::string& second)
     if (!a.stream) return false;
     const platform::OpenedFile b = platform::OpenFileForReading(platform::FileNameFromArgument(second));
     if (!b.stream) return false;
-    const auto identityA = platform::IdentityOf(a.stream.get());
-    const auto identityB = platform::IdentityOf(b.stream.get());
+    const auto identityA = host::IdentityOf(a.stream.get());
+    const auto identityB = host::IdentityOf(b.stream.get());
     return identityA && identityB && *identityA == *identityB;
 }
 

@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "cli/exit_codes.h"
+#include "cli/outcome_json.h"
 #include "cli/parallel_display.h"
 #include "cli/stop_request.h"
-#include "platform/child_process.h"
-#include "cli/outcome_json.h"
-#include "platform/host_paths.h"
-#include "platform/terminal.h"
+#include "host/console.h"
+#include "host/files.h"
+#include "host/processes.h"
 #include "update/Filedata.h"
 
 namespace cli {
@@ -64,7 +64,7 @@ struct Board {
     std::size_t changes = 0;  // so that a look for a stop request redraws nothing
 };
 
-void ReadWorker(Board& board, std::size_t index, platform::ChildProcess& worker)
+void ReadWorker(Board& board, std::size_t index, host::ChildProcess& worker)
 {
     for (std::string line; worker.ReadLine(line);) {
         const std::lock_guard<std::mutex> locked(board.lock);
@@ -113,10 +113,10 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
         report.device = device;
         board.reports.push_back(report);
     }
-    const std::filesystem::path program = platform::OwnExecutable();
-    std::vector<std::unique_ptr<platform::ChildProcess>> workers;
+    const std::filesystem::path program = host::OwnExecutable();
+    std::vector<std::unique_ptr<host::ChildProcess>> workers;
     for (const NeldDevice& device : devices)
-        workers.push_back(std::make_unique<platform::ChildProcess>(program, WorkerArguments(job, device)));
+        workers.push_back(std::make_unique<host::ChildProcess>(program, WorkerArguments(job, device)));
 
     std::vector<std::thread> readers;
     board.running = devices.size();
@@ -124,7 +124,7 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
         readers.emplace_back(ReadWorker, std::ref(board), i, std::ref(*workers[i]));
 
     ParallelDisplay display(console.err, RedrawsInPlace(console.errIsTerminal),
-                            [&console] { return platform::TerminalColumns(console.err); });
+                            [&console] { return host::TerminalColumns(console.err); });
     std::vector<int> shown(devices.size(), -1);
     std::vector<bool> ended(devices.size(), false);
     bool stopped = false;
@@ -192,7 +192,7 @@ RunOutcome RunAll(const ParallelJob& job, const Console& console)
     if (devices.empty()) return imageCheck.Fail(EXIT_NO_MATCH, "no NELD device to update");
     const WorkersRun run = RunWorkers(job, devices, console);
     RecordHistory(job, *imageCheck.image, run.reports, console.err);
-    if (!job.update.json) PrintSummary(run.reports, console.out, platform::TerminalColumns(console.out));
+    if (!job.update.json) PrintSummary(run.reports, console.out, host::TerminalColumns(console.out));
     RunOutcome summary = Summary(run.reports);
     if (!run.stopped) return summary;
     summary.status = EXIT_INTERRUPTED;

@@ -1,10 +1,11 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/linux/pulse_simple_api.h"
 #include "platform/linux/sound.h"
-#include "platform/terminal.h"
 
 namespace platform::linuxhost {
 namespace {
@@ -73,7 +74,7 @@ bool PlayTone(DWORD frequency, DWORD durationMs, const char* server)
 void PlayAlert(std::FILE* bellStream, const char* server)
 {
     if (PlayTone(kAlertFrequency, kAlertMs, server)) return;
-    if (bellStream != nullptr && IsTerminal(bellStream)) {
+    if (bellStream != nullptr && isatty(fileno(bellStream)) == 1) {
         std::fputc('\a', bellStream);
         std::fflush(bellStream);
     }
