@@ -9,9 +9,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/outcome_text.h"
-#include "platform/host_paths.h"
-#include "platform/locked_append.h"
-#include "platform/regular_file.h"
+#include "host/files.h"
 
 namespace cli {
 namespace {
@@ -145,8 +143,8 @@ void PrintTable(const std::deque<Json>& entries, std::FILE* out)
 
 std::filesystem::path HistoryChoice::File() const
 {
-    if (!file.empty()) return platform::PathFromArgument(file);
-    const std::filesystem::path state = platform::NeldStateDirectory();
+    if (!file.empty()) return host::PathFromArgument(file);
+    const std::filesystem::path state = host::NeldStateDirectory();
     return state.empty() ? std::filesystem::path() : state / HISTORY_FILE_NAME;
 }
 
@@ -155,7 +153,7 @@ Json HistoryLine(const UpdateRecord& record)
     const auto orNull = [](const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); };
     return Json{
         {"time", UtcNow()},
-        {"host", orNull(platform::HostName())},
+        {"host", orNull(host::HostName())},
         {"port", orNull(record.port)},
         {"path", orNull(record.path)},
         {"id", orNull(record.identifier)},
@@ -174,7 +172,7 @@ bool HistoryOff(const HistoryChoice& choice, std::FILE* err)
     if (!choice.File().empty()) return false;
     // Said once, however many updates a station runs.
     static bool warned = false;
-    if (!warned) std::fprintf(err, "neld: no %s names a folder; no history is kept\n", platform::StateDirectorySources());
+    if (!warned) std::fprintf(err, "neld: no %s names a folder; no history is kept\n", host::StateDirectorySources());
     warned = true;
     return true;
 }
@@ -185,9 +183,9 @@ bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std:
     const std::filesystem::path file = choice.File();
     // Only our own folder at the default place is ours to make.
     std::error_code ignored;
-    if (choice.file.empty()) std::filesystem::create_directories(platform::SystemPath(file.parent_path()), ignored);
+    if (choice.file.empty()) std::filesystem::create_directories(host::SystemPath(file.parent_path()), ignored);
     const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    const std::string problem = platform::AppendLineLocked(file, line);
+    const std::string problem = host::AppendLineLocked(file, line);
     if (problem.empty()) return true;
     std::fprintf(err, "neld: cannot write the history file %s: %s\n", file.u8string().c_str(), problem.c_str());
     return false;
@@ -197,10 +195,10 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
 {
     const std::filesystem::path file = choice.File();
     if (file.empty()) {
-        return ReadFailure(std::string("no history file: no ") + platform::StateDirectorySources() + " names a folder",
+        return ReadFailure(std::string("no history file: no ") + host::StateDirectorySources() + " names a folder",
                            EXIT_NO_INPUT, json, out, err);
     }
-    const platform::ReadableFile opened = platform::OpenRegularFileForReading(file);
+    const host::ReadableFile opened = host::OpenRegularFileForReading(file);
     if (!opened.stream && !opened.missing) {
         return ReadFailure("cannot read the history file " + file.u8string() + ": " + opened.problem, EXIT_NO_INPUT,
                            json, out, err);

@@ -1,7 +1,7 @@
 #include "cli/image_file.h"
 
+#include "host/digests.h"
 #include "platform/open_file.h"
-#include "platform/sha256.h"
 #include "update/Filedata.h"
 
 namespace cli {
@@ -17,13 +17,13 @@ ImageFile& Loaded()
 
 bool LoadImageFile(const std::string& imageArgument)
 {
-    platform::Sha256Hasher hasher;
+    host::Sha256Hasher hasher;
     std::uint64_t size = 0;
     if (!LoadImage(platform::FileNameFromArgument(imageArgument), size,
                    [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); }))
         return false;
     const auto digest = hasher.Finish();
-    Loaded() = ImageFile{size, digest ? platform::Sha256Hex(*digest) : std::string()};
+    Loaded() = ImageFile{size, digest ? host::Sha256Hex(*digest) : std::string()};
     return true;
 }
 

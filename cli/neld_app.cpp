@@ -22,10 +22,9 @@
 #include "cli/report_trace.h"
 #include "cli/usage_text.h"
 #include "neld_version.h"
-#include "platform/command_line.h"
+#include "host/console.h"
 #include "platform/device_name.h"
 #include "platform/open_file.h"
-#include "platform/output_stream.h"
 #include "platform/sim/demo_world.h"
 #include "protocol/Usb_trans.h"
 
@@ -220,8 +219,8 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
 {
     // Programs read the JSON: the same bytes on every platform.
     const bool askedForJson = ArgumentsAskForJson(argc, argv);
-    if (askedForJson) platform::WriteBytesAsGiven(console.out);
-    const std::vector<const char*> words = WithHelpSwitchAsHelp(argc, argv, platform::SystemHelpSwitch());
+    if (askedForJson) host::WriteBytesAsGiven(console.out);
+    const std::vector<const char*> words = WithHelpSwitchAsHelp(argc, argv, host::SystemHelpSwitch());
     Options options;
     const RunOutcome outcome = RunCommand(static_cast<int>(words.size()), words.data(), console, options);
     // A run refused before its options were read still asked for JSON.

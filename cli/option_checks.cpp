@@ -6,8 +6,7 @@
 
 #include "cli/explicit_selection.h"
 #include "cli/report_trace.h"
-#include "platform/file_identity.h"
-#include "platform/host_paths.h"
+#include "host/files.h"
 #include "platform/open_file.h"
 
 namespace cli {
@@ -28,8 +27,8 @@ struct NamedFile {
 // when they spell the same place.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 {
-    const auto identityA = platform::IdentityOfPath(a);
-    const auto identityB = platform::IdentityOfPath(b);
+    const auto identityA = host::IdentityOfPath(a);
+    const auto identityB = host::IdentityOfPath(b);
     if (identityA || identityB) return identityA && identityB && *identityA == *identityB;
     std::error_code error;
     const std::filesystem::path whereA = std::filesystem::absolute(a, error).lexically_normal();
@@ -74,9 +73,9 @@ std::string DeviceOptionProblem(const std::string& device)
 std::string RunFilesProblem(const RunFiles& files)
 {
     std::vector<NamedFile> named;
-    if (!files.trace.empty()) named.push_back({"trace", files.trace, platform::PathFromArgument(files.trace)});
+    if (!files.trace.empty()) named.push_back({"trace", files.trace, host::PathFromArgument(files.trace)});
     if (!files.history.empty()) named.push_back({"history", files.history.u8string(), files.history});
-    if (!files.image.empty()) named.push_back({"image", files.image, platform::PathFromArgument(files.image)});
+    if (!files.image.empty()) named.push_back({"image", files.image, host::PathFromArgument(files.image)});
     for (std::size_t i = 0; i < named.size(); ++i) {
         for (std::size_t j = i + 1; j < named.size(); ++j) {
             if (SameFile(named[i].path, named[j].path))

@@ -7,13 +7,12 @@
 #include <thread>
 
 #include "cli/exit_codes.h"
+#include "cli/outcome_json.h"
 #include "cli/parallel_display.h"
 #include "cli/stop_request.h"
-#include "platform/child_process.h"
-#include "platform/file_for_children.h"
-#include "cli/outcome_json.h"
-#include "platform/host_paths.h"
-#include "platform/terminal.h"
+#include "host/console.h"
+#include "host/files.h"
+#include "host/processes.h"
 #include "update/Filedata.h"
 
 namespace cli {
@@ -67,7 +66,7 @@ struct Board {
     std::size_t changes = 0;  // so that a look for a stop request redraws nothing
 };
 
-void ReadWorker(Board& board, std::size_t index, platform::ChildProcess& worker)
+void ReadWorker(Board& board, std::size_t index, host::ChildProcess& worker)
 {
     for (std::string line; worker.ReadLine(line);) {
         const std::lock_guard<std::mutex> locked(board.lock);
@@ -118,7 +117,7 @@ bool EveryWorkerHasItsImage(const std::vector<WorkerReport>& reports)
     return true;
 }
 
-WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices, platform::FileForChildren& copy,
+WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices, host::FileForChildren& copy,
                       const Console& console)
 {
     const std::string& image = copy.Name();
@@ -128,10 +127,10 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
         report.device = device;
         board.reports.push_back(report);
     }
-    const std::filesystem::path program = platform::OwnExecutable();
-    std::vector<std::unique_ptr<platform::ChildProcess>> workers;
+    const std::filesystem::path program = host::OwnExecutable();
+    std::vector<std::unique_ptr<host::ChildProcess>> workers;
     for (const NeldDevice& device : devices)
-        workers.push_back(std::make_unique<platform::ChildProcess>(program, WorkerArguments(job, device, image)));
+        workers.push_back(std::make_unique<host::ChildProcess>(program, WorkerArguments(job, device, image)));
 
     std::vector<std::thread> readers;
     board.running = devices.size();
@@ -139,7 +138,7 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
         readers.emplace_back(ReadWorker, std::ref(board), i, std::ref(*workers[i]));
 
     ParallelDisplay display(console.err, RedrawsInPlace(console.errIsTerminal),
-                            [&console] { return platform::TerminalColumns(console.err); });
+                            [&console] { return host::TerminalColumns(console.err); });
     std::vector<int> shown(devices.size(), -1);
     std::vector<bool> ended(devices.size(), false);
     bool stopped = false;
@@ -215,12 +214,12 @@ RunOutcome RunAll(const ParallelJob& given, const Console& console)
     if (devices.empty()) return imageCheck.Fail(EXIT_NO_MATCH, "no NELD device to update");
     // Every worker sends the bytes loaded here, whatever becomes of the file
     // the user named.
-    platform::FileForChildren copy(imageBuffer, imageLength);
+    host::FileForChildren copy(imageBuffer, imageLength);
     if (copy.Name().empty())
         return imageCheck.Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + job.update.imageArgument + " for the workers");
     const WorkersRun run = RunWorkers(job, devices, copy, console);
     RecordHistory(job, *imageCheck.image, run.reports, console.err);
-    if (!job.update.json) PrintSummary(run.reports, console.out, platform::TerminalColumns(console.out));
+    if (!job.update.json) PrintSummary(run.reports, console.out, host::TerminalColumns(console.out));
     RunOutcome summary = Summary(run.reports);
     if (!run.stopped) return summary;
     summary.status = EXIT_INTERRUPTED;

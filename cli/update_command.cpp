@@ -9,10 +9,10 @@
 #include "cli/image_report.h"
 #include "cli/progress_display.h"
 #include "cli/stop_request.h"
+#include "host/console.h"
+#include "host/timing.h"
 #include "platform/device_port.h"
 #include "platform/open_file.h"
-#include "platform/terminal.h"
-#include "platform/timer_slack.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"
 #include "update/update_sequencer.h"
@@ -47,7 +47,7 @@ std::uint8_t RunWithProgress(bool json, const Console& console, Clock::time_poin
             stop);
     }
     ProgressDisplay progress(
-        console.err, console.errIsTerminal, [&console] { return platform::TerminalColumns(console.err); },
+        console.err, console.errIsTerminal, [&console] { return host::TerminalColumns(console.err); },
         [started] { return SecondsSince(started); });
     const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); }, stop);
     progress.Finish();
@@ -140,7 +140,7 @@ RunOutcome UpdateOnce(const UpdateJob& job, const Console& console)
     RunOutcome outcome;
     outcome.command = "update";
     outcome.fields = Json{{"event", "result"}};
-    const platform::TightTimerSlackScope tightSleeps;
+    const host::TightTimerSlackScope tightSleeps;
     // An update's reasons are its own, not an earlier device's.
     FailureReasons reasons;
     const ScopedChannelObserver observing(reasons);

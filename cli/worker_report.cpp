@@ -2,7 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/outcome_json.h"
-#include "platform/child_process.h"
+#include "host/processes.h"
 
 namespace cli {
 namespace {
@@ -43,7 +43,7 @@ void WorkerReport::Ended(int status)
     // It crashed, or was killed, before it could say how its update went.
     outcome.command = "update";
     outcome.device = device;
-    std::string why = status == platform::CHILD_NOT_STARTED
+    std::string why = status == host::CHILD_NOT_STARTED
                           ? std::string("the worker could not be started")
                           : "the worker ended without a result (exit status " + std::to_string(status) + ")";
     if (!message.empty()) why += ": " + message;

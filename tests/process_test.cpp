@@ -23,9 +23,8 @@
 #include <unistd.h>
 #endif
 
-#include "platform/child_process.h"
-#include "platform/quoted_command_line.h"
-#include "platform/sha256.h"
+#include "host/digests.h"
+#include "host/processes.h"
 #include "sample/sample_image.h"
 #include "temp_dir.h"
 
@@ -46,12 +45,12 @@ void SetEnvironment(const char* name, const char* value)
 
 struct Finished {
     std::vector<std::string> lines;
-    int status = platform::CHILD_NOT_STARTED;
+    int status = host::CHILD_NOT_STARTED;
 };
 
 Finished RunNeld(const std::vector<std::string>& arguments)
 {
-    platform::ChildProcess child(kNeld, arguments);
+    host::ChildProcess child(kNeld, arguments);
     Finished finished;
     EXPECT_TRUE(child.Started());
     for (std::string line; child.ReadLine(line);) finished.lines.push_back(line);
@@ -72,8 +71,8 @@ TEST(CommandLineTest, QuotingGivesEachArgumentBackWhole)
         {u"\\\\?\\hid#vid_0912&pid_a077#7&1a2b&0&0000#{4d1e}", u"\\\\?\\hid#vid_0912&pid_a077#7&1a2b&0&0000#{4d1e}"},
         {u"tab\there", u"\"tab\there\""},
     };
-    for (const auto& [argument, quoted] : cases) EXPECT_EQ(platform::QuotedArgument(argument), quoted);
-    EXPECT_EQ(platform::QuotedCommandLine({u"neld.exe", u"update", u"my image.neld"}), u"neld.exe update \"my image.neld\"");
+    for (const auto& [argument, quoted] : cases) EXPECT_EQ(host::QuotedArgument(argument), quoted);
+    EXPECT_EQ(host::QuotedCommandLine({u"neld.exe", u"update", u"my image.neld"}), u"neld.exe update \"my image.neld\"");
 }
 
 TEST(ChildProcessTest, AWorkerGetsItsArgumentsWholeAndReportsItsStatus)
@@ -91,11 +90,11 @@ TEST(ChildProcessTest, AWorkerGetsItsArgumentsWholeAndReportsItsStatus)
 
 TEST(ChildProcessTest, AProgramThatCannotStartSaysSo)
 {
-    platform::ChildProcess child(kNeld.parent_path() / "no-such-program", {});
+    host::ChildProcess child(kNeld.parent_path() / "no-such-program", {});
     EXPECT_FALSE(child.Started());
     std::string line;
     EXPECT_FALSE(child.ReadLine(line));
-    EXPECT_EQ(child.Wait(), platform::CHILD_NOT_STARTED);
+    EXPECT_EQ(child.Wait(), host::CHILD_NOT_STARTED);
 }
 
 // N devices, one worker process each, all at once: every device is updated,
@@ -231,8 +230,8 @@ TEST(ParallelUpdateTest, TheDisplayFitsANarrowTerminalAndADumbOneGetsPlainLines)
 
 std::string HexDigest(const std::vector<std::uint8_t>& bytes)
 {
-    const auto digest = platform::Sha256(bytes.data(), bytes.size());
-    return digest ? platform::Sha256Hex(*digest) : "no digest";
+    const auto digest = host::Sha256(bytes.data(), bytes.size());
+    return digest ? host::Sha256Hex(*digest) : "no digest";
 }
 
 // Waits until the parent has read the image and closed it (it opens it once),

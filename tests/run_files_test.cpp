@@ -8,8 +8,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "host/digests.h"
 #include "neld_fixture.h"
-#include "platform/sha256.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 std::string HexDigest(const std::string& text)
 {
-    const auto digest = platform::Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    return digest ? platform::Sha256Hex(*digest) : "no digest";
+    const auto digest = host::Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return digest ? host::Sha256Hex(*digest) : "no digest";
 }
 
 std::string Contents(const fs::path& file)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/worker_report.h"
-#include "platform/child_process.h"
+#include "host/processes.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
         {{R"({"event":"progress","percent":30})"}, 137, false, 137, "the worker ended without a result (exit status 137)",
          false},
         {{}, 0, false, 1, "the worker ended without a result (exit status 0)", false},
-        {{}, platform::CHILD_NOT_STARTED, false, 1, "the worker could not be started", false},
+        {{}, host::CHILD_NOT_STARTED, false, 1, "the worker could not be started", false},
     };
     for (const Case& c : cases) {
         cli::WorkerReport report;

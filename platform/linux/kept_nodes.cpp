@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "platform/linux/last_error.h"
-#include "platform/linux/open_diagnostics.h"
 
 namespace platform::linuxhost {
 namespace {
@@ -72,9 +71,7 @@ std::shared_ptr<KeptNode> KeptNodes::OpenAfresh(const std::string& name, const N
     UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     struct stat opened {};
     if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) {
-        const int reason = errno;
-        if (reason == EACCES || reason == EPERM) RecordDeniedNode(file);
-        SetLastErrno(reason);
+        SetLastErrno(errno);
         return nullptr;
     }
     auto node = std::make_shared<KeptNode>(std::move(fd), IdentityOf(opened, description->classLink), description);

@@ -4,12 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "platform/regular_file.h"
-
-namespace platform {
-namespace linuxhost {
+namespace platform::linuxhost {
 
 UniqueFd OpenRegularFile(const char* name, int flags, int& error, mode_t& mode)
 {
@@ -50,33 +46,4 @@ std::string KindProblem(mode_t mode)
     return "is not a regular file";
 }
 
-}  // namespace linuxhost
-
-ReadableFile OpenRegularFileForReading(const std::filesystem::path& file)
-{
-    int error = 0;
-    mode_t mode = 0;
-    linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(file.c_str(), O_RDONLY, error, mode);
-    ReadableFile opened;
-    if (!fd.valid()) {
-        opened.missing = error == ENOENT;
-        opened.problem = error != 0 ? std::strerror(error) : linuxhost::KindProblem(mode);
-        return opened;
-    }
-    opened.stream.reset(::fdopen(fd.get(), "rb"));
-    if (opened.stream == nullptr) {
-        opened.problem = std::strerror(errno);
-        return opened;
-    }
-    fd.release();
-    return opened;
-}
-
-std::string NotRegularProblem(const std::filesystem::path& file)
-{
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
-    return linuxhost::KindProblem(info.st_mode);
-}
-
-}  // namespace platform
+}  // namespace platform::linuxhost

@@ -1,0 +1,121 @@
+// The files the command line keeps and writes beside the image: where this
+// user's state lives, appending lines under a lock, opening a file that must
+// be regular, telling two names of one file apart, handing bytes to child
+// processes as a file, creating a file to write, and why a file call failed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/open_file.h"
+
+namespace host {
+
+// Where this user's state lives, what this machine is called, and where our
+// own executable is.
+// The per-user state folder of the command line ("neld" inside the system's
+// state folder); empty when neither the environment nor the home tells one.
+std::filesystem::path NeldStateDirectory();
+
+// Where NeldStateDirectory looks, as a user of the system would write it.
+const char* StateDirectorySources();
+
+// This machine's host name; empty when it cannot be told.
+std::string HostName();
+
+// The executable this process runs.
+std::filesystem::path OwnExecutable();
+
+// A file name from the command line, as a path.
+std::filesystem::path PathFromArgument(const std::string& argument);
+
+// The path in the form the system reaches it by whatever its length: on
+// Windows, a long one as \\?\ and absolute; elsewhere as it is.
+std::filesystem::path SystemPath(const std::filesystem::path& path);
+
+// Appends whole lines to a file that several processes of ours append to at
+// once: each line goes out in one write at the end of the file, under an
+// exclusive lock, so lines never interleave and none is lost.
+// Creates the file when missing, but no folder. `line` ends with its own
+// newline; when the file does not end with one (a write cut short by a full
+// disk or a crash), one goes first, so the line starts on a line of its own.
+// Only a regular file is written, and the open never waits. Empty when the
+// line was written whole, else why not.
+std::string AppendLineLocked(const std::filesystem::path& file, const std::string& line);
+
+// Opening a file that must be a regular one (the history), with the reason
+// when it cannot be: a folder, a FIFO or a device is refused before it is
+// opened, and no open ever waits.
+struct ReadableFile {
+    platform::UniqueFile stream;  // null when not opened
+    bool missing = false;         // there is no such file
+    std::string problem;          // why an existing one was not opened
+};
+
+ReadableFile OpenRegularFileForReading(const std::filesystem::path& file);
+
+// Why the name is not a regular file (for a name that exists); empty for one.
+std::string NotRegularProblem(const std::filesystem::path& file);
+
+// Whether two names are one file, by what the system knows the file as, so a
+// symlink or a second hard link to a file is that file.
+struct FileIdentity {
+    std::uint64_t volume = 0;  // the device on Linux, the volume serial number on Windows
+    std::uint64_t file = 0;    // the inode on Linux, the file index on Windows
+
+    bool operator==(const FileIdentity& other) const { return volume == other.volume && file == other.file; }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// Nothing when the system cannot tell.
+std::optional<FileIdentity> IdentityOf(std::FILE* file);
+
+// The file a name leads to, links followed; nothing when there is none. Never
+// opens it for reading or writing, so a FIFO or a device is not acted on.
+std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& name);
+
+// Bytes handed to child processes as a file each opens by a name given on
+// its command line, which nothing can replace under them and which outlives
+// no one: on Linux an unnamed file whose descriptor the children inherit, on
+// Windows a file in a folder of this process's own, removed once the
+// children have it.
+class FileForChildren {
+public:
+    FileForChildren(const std::uint8_t* bytes, std::size_t length);
+    ~FileForChildren();
+    FileForChildren(const FileForChildren&) = delete;
+    FileForChildren& operator=(const FileForChildren&) = delete;
+
+    // Empty when the file could not be made.
+    const std::string& Name() const { return name_; }
+    // Every child has opened it (or never will): nothing of it need stay.
+    void ChildrenHaveIt();
+
+    struct Os;
+
+private:
+    std::unique_ptr<Os> os_;
+    std::string name_;
+};
+
+// Creating (or replacing) a file the program writes, named as the user gave
+// it, in UTF-16 like every file name the core handles.
+// Opened for writing text ("w"); null when it cannot be, and then
+// SystemErrorText() tells why.
+platform::UniqueFile CreateFileForWriting(const std::u16string& fileName);
+
+// Why the latest failed file or stream call failed, in the system's own
+// words: strerror on Linux, FormatMessageW on Windows.
+// Forgets what earlier calls left behind; call it right before the call
+// whose failure is to be told.
+void ClearSystemError();
+
+// The system's text for the failure noted since; empty when none was.
+std::string SystemErrorText();
+
+}  // namespace host
