@@ -18,11 +18,10 @@ namespace {
 
 constexpr std::size_t kMaxInput = 140000;
 // Past a whole group and the first record of the next, an image adds steps,
-// not behaviour: such an input is still loaded, sent and checked, but not
-// kept to grow more from, since each of its records costs a step of two
-// device lookups.
-constexpr std::size_t kLongestKeptImage = IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * (GROUP_MAX_BLOCKS + 1);
-constexpr int kDoNotKeep = -1;
+// not behaviour, and each of its records costs a step of two device lookups:
+// such an input is loaded and checked, but not sent, so it reaches nothing
+// to grow more from. The largest update is a unit test's.
+constexpr std::size_t kLongestSentImage = IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * (GROUP_MAX_BLOCKS + 1);
 
 // Well-formed by the file format alone, not by the code under test.
 bool WellFormedLength(std::size_t size)
@@ -35,7 +34,7 @@ bool WellFormedLength(std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > kMaxInput) return kDoNotKeep;
+    if (size > kMaxInput) return 0;
     const platform::ScopedFileSource file([data, size](const std::u16string&) {
         // Read only ("rb"): the bytes are never written through the stream.
         return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")), size};
@@ -59,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a sent image is checked on the device, and keeping the calls of
     // thousands of steps would only cost.
     const bool wellFormed = WellFormedLength(size);
+    if (wellFormed && size > kLongestSentImage) {
+        BindLibrary(nullptr);
+        return 0;
+    }
     world.journal.Clear();
     world.journal.recording = !wellFormed;
     world.clock.recording = false;
@@ -77,5 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
     BindLibrary(nullptr);
-    return wellFormed && size > kLongestKeptImage ? kDoNotKeep : 0;
+    return 0;
 }
