@@ -1,14 +1,15 @@
 // Arbitrary file bytes, loaded as an image and sent to a healthy simulated
 // device: the update is refused with nothing sent, or the device receives
-// exactly the file. The file is a stream over the input's bytes, so no input
-// touches the disk.
+// exactly the file. Half the files are streams over the input's bytes, the
+// others real files, read as the programs read them.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device_view.h"
-#include "fuzz_check.h"
+#include "fuzz_input.h"
 #include "platform/open_file.h"
 #include "platform/sim/demo_world.h"
 #include "process_state.h"
@@ -34,11 +35,21 @@ bool WellFormedLength(std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    static const fuzz::ScratchFile onDisk("input.neld");
     if (size > kMaxInput) return 0;
-    const platform::ScopedFileSource file([data, size](const std::u16string&) {
-        // Read only ("rb"): the bytes are never written through the stream.
-        return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")), size};
-    });
+    // Every image whose last byte is odd is loaded from a real file, the
+    // others from memory, which costs no write.
+    const bool fromDisk = size > 0 && (data[size - 1] & 1) != 0;
+    std::optional<platform::ScopedFileSource> inMemory;
+    if (fromDisk) {
+        onDisk.Write(std::string(reinterpret_cast<const char*>(data), size));
+    } else {
+        inMemory.emplace([data, size](const std::u16string&) {
+            // Read only ("rb"): the bytes are never written through the stream.
+            return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")),
+                                        size};
+        });
+    }
 
     test::ResetProtocolState();
     test::ResetImageState();
@@ -50,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NeldHidLibrary library;
     BindLibrary(&library);
 
-    FUZZ_CHECK(LoadImage(u"input.neld"));
+    FUZZ_CHECK(LoadImage(platform::FileNameFromArgument(onDisk.Path())));
     const std::size_t loaded = size < IMAGE_BUFFER_SIZE ? size : IMAGE_BUFFER_SIZE;
     FUZZ_CHECK(imageLength == loaded);
     FUZZ_CHECK(std::equal(data, data + loaded, imageBuffer));
