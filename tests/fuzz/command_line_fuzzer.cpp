@@ -32,10 +32,11 @@ void SetOptionVariables(fuzz::InputReader& input)
     }
 }
 
+// "--json", or the flag with a value ("--json=1"), which CLI11 takes too.
 bool WantsJson(const std::vector<std::string>& arguments)
 {
     for (const std::string& argument : arguments)
-        if (argument == "--json") return true;
+        if (argument == "--json" || argument.rfind("--json=", 0) == 0) return true;
     return false;
 }
 
