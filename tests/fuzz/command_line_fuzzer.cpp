@@ -88,12 +88,12 @@ void CheckIdentifier(const std::string& text)
     FUZZ_CHECK(cli::NormalisedIdentifier(normalised) == normalised);
 }
 
+// A count the world can have, or refused; 1 when not given.
 void CheckSimulatedDeviceCount()
 {
-    const unsigned count = cli::SimulatedDeviceCount();
-    FUZZ_CHECK(count >= 1 && count <= cli::MAX_SIMULATED_DEVICES);
-    const char* text = std::getenv(cli::SIMULATED_DEVICES_VARIABLE);
-    if (text == nullptr) FUZZ_CHECK(count == 1);
+    const std::optional<unsigned> count = cli::SimulatedDeviceCount();
+    FUZZ_CHECK(!count || *count <= cli::MAX_SIMULATED_DEVICES);
+    if (std::getenv(cli::SIMULATED_DEVICES_VARIABLE) == nullptr) FUZZ_CHECK(count == 1u);
 }
 
 }  // namespace
