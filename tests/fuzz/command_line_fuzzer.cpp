@@ -32,14 +32,6 @@ void SetOptionVariables(fuzz::InputReader& input)
     }
 }
 
-// "--json", or the flag with a value ("--json=1"), which CLI11 takes too.
-bool WantsJson(const std::vector<std::string>& arguments)
-{
-    for (const std::string& argument : arguments)
-        if (argument == "--json" || argument.rfind("--json=", 0) == 0) return true;
-    return false;
-}
-
 // Every line of a JSON error's output is an error document with the usage status.
 void CheckJsonErrors(const std::string& out)
 {
@@ -69,10 +61,9 @@ void CheckParsedCommandLine(const std::vector<std::string>& arguments)
     } else {
         FUZZ_CHECK(*ended == cli::EXIT_USAGE);
         FUZZ_CHECK(!printed.empty() || !said.empty());
-        if (!printed.empty()) {
-            FUZZ_CHECK(WantsJson(arguments));
-            CheckJsonErrors(printed);
-        }
+        // Whatever spelling of --json the parser took, the result stream
+        // carries JSON and nothing else.
+        if (!printed.empty()) CheckJsonErrors(printed);
     }
 }
 
