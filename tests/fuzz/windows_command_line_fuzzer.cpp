@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/command_line_split.h"
-#include "platform/quoted_command_line.h"
+#include "host/command_line_split.h"
+#include "host/processes.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::vector<std::u16string> WithProgram(std::vector<std::u16string> arguments)
 void CheckRoundTrip(const std::vector<std::u16string>& arguments)
 {
     const std::vector<std::u16string> line = WithProgram(arguments);
-    FUZZ_CHECK(platform::SplitCommandLine(platform::QuotedCommandLine(line)) == line);
+    FUZZ_CHECK(host::SplitCommandLine(host::QuotedCommandLine(line)) == line);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRoundTrip(arguments);
 
     // The input as a command line, NULs and all as text.
-    const std::vector<std::u16string> split = platform::SplitCommandLine(units);
+    const std::vector<std::u16string> split = host::SplitCommandLine(units);
     FUZZ_CHECK(split.empty() == units.empty());
     if (split.size() > 1) CheckRoundTrip(std::vector<std::u16string>(split.begin() + 1, split.end()));
     return 0;
