@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/json_line.h"
 #include "cli/outcome_text.h"
 #include "host/files.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 constexpr std::size_t kTimestampSize = sizeof "2000-01-01T00:00:00Z";
 constexpr double kMsPerSecond = 1000.0;
-// Ours are one level deep and a few hundred bytes long; anything far beyond
-// is not a record, and is skipped before it can cost a deep recursion or the
-// memory of a file with no line ends.
-constexpr int kDeepestNesting = 16;
-constexpr std::size_t kLongestLine = 64 * 1024;
 constexpr std::size_t kReadPartSize = 64 * 1024;
 
 std::string UtcNow()
@@ -44,36 +40,6 @@ std::string Text(const Json& entry, const char* key)
     return Printable(it->is_string() ? it->get<std::string>() : it->dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-bool NestedDeeperThan(const std::string& line, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : line) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-// One record, or nothing for a damaged line.
-std::optional<Json> ParseHistoryLine(const std::string& line)
-{
-    if (NestedDeeperThan(line, kDeepestNesting)) return std::nullopt;
-    Json entry = Json::parse(line, nullptr, false);
-    if (entry.is_discarded() || !entry.is_object()) return std::nullopt;
-    return entry;
-}
-
 struct HistoryRead {
     std::deque<Json> latest;
     std::size_t skipped = 0;
@@ -88,7 +54,7 @@ HistoryRead ReadHistory(std::FILE* in, std::size_t count)
     bool overlong = false;
     const auto endLine = [&] {
         if (overlong || !line.empty()) {
-            std::optional<Json> entry = overlong ? std::nullopt : ParseHistoryLine(line);
+            std::optional<Json> entry = overlong ? std::nullopt : ParseJsonLine(line);
             if (!entry) {
                 ++read.skipped;
             } else {
@@ -104,9 +70,11 @@ HistoryRead ReadHistory(std::FILE* in, std::size_t count)
         for (std::size_t i = 0; i < got; ++i) {
             if (part[i] == '\n') {
                 endLine();
-            } else if (line.size() < kLongestLine) {
+            } else if (line.size() < JSON_LINE_MAX_BYTES) {
                 line += part[i];
             } else {
+                // No record is this long; not keeping it whole spares the
+                // memory of a file without line ends.
                 overlong = true;
                 line.clear();
             }
