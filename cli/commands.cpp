@@ -23,9 +23,6 @@ unsigned StepsOf(std::uint32_t length)
     return shape.WellFormed() ? 2 + shape.records + shape.groups : 0;
 }
 
-// A failure whose report found the device reserved by another process of ours says so in its status.
-int StatusOf(int status, const FailureReasons& reasons) { return reasons.Busy() ? EXIT_BUSY : status; }
-
 int Interrupted(const Console& console, unsigned confirmed, unsigned totalSteps)
 {
     if (confirmed == 0)
@@ -71,7 +68,7 @@ int ReadIdentifier(const Console& console, const FailureReasons& reasons)
     if (!Transaction(CMD_READ_ID, seq, outPacket, inPacket)) {
         std::fprintf(console.err, "neld: no NELD device answered the read-identifier command\n%s",
                      reasons.Explain(0).c_str());
-        return StatusOf(EXIT_FAILED, reasons);
+        return ReservationStatus(EXIT_FAILED, reasons);
     }
     for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) std::fprintf(console.out, "%02X", inPacket[PACKET_IDENTIFIER + i]);
     std::fputc('\n', console.out);
@@ -111,7 +108,7 @@ int UpdateDevice(const std::u16string& fileName, const std::string& shownName, c
                  DescribeUpdateResult(code), code);
     if (code == ERR_IMAGE) ExplainMalformedImage(shownName, fileSize, console);
     if (code != 0) std::fputs(reasons.Explain(totalSteps).c_str(), console.err);
-    return code == 0 ? EXIT_OK : StatusOf(code, reasons);
+    return code == 0 ? EXIT_OK : ReservationStatus(code, reasons);
 }
 
 }  // namespace cli

@@ -14,6 +14,7 @@ inline constexpr int EXIT_USAGE = 64;
 inline constexpr int EXIT_AMBIGUOUS = 65;    // --id matched more than one device
 inline constexpr int EXIT_NO_INPUT = 66;     // the file cannot be opened
 inline constexpr int EXIT_NO_MATCH = 69;     // --port, --id or --device matched no device
+inline constexpr int EXIT_CANNOT_RESERVE = 71;  // the system refused the device's reservation
 inline constexpr int EXIT_CANNOT_CREATE = 73;  // the trace or history file cannot be written
 inline constexpr int EXIT_IO_ERROR = 74;     // a result could not be written out
 inline constexpr int EXIT_BUSY = 75;         // another process of ours is using the device

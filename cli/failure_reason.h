@@ -20,6 +20,8 @@ public:
     unsigned StepsSent() const { return stepsSent_; }
     // The last failure is another process of ours holding the device.
     bool Busy() const;
+    // The last failure is a reservation the system refused.
+    bool Unreserved() const;
     // Lines ("neld: ...\n") saying why the last failure happened; empty when
     // nothing failed. `totalSteps` is an update's number of steps, 0 for a
     // command that is no update.
@@ -39,6 +41,13 @@ std::string ExplainListed(const std::vector<ListedInterface>& listed);
 
 // "busy: being updated by process N", for the process of ours that holds a device.
 std::string BusyText(DWORD holder);
+
+// "cannot reserve /dev/hidraw3: REASON", for a reservation the system refused.
+std::string CannotReserveText(const std::string& path, const std::string& errorText);
+
+// A failure's exit status: that of a refused reservation where the channel
+// saw one, `status` otherwise.
+int ReservationStatus(int status, const FailureReasons& reasons);
 
 // Why an open was refused, in a few words.
 std::string OpenProblem(DWORD error, const std::string& errorText);

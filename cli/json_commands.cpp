@@ -53,9 +53,9 @@ int ReadIdentifierJson(const NeldDevice& device, const Console& console)
     const ScopedRunWatch watching;
     if (!Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket)) {
         const RunWatch& watch = watching.watch;
-        const int exitStatus = watch.busy ? EXIT_BUSY : EXIT_FAILED;
-        const std::string message = watch.busy ? watch.path + ": " + BusyText(watch.holder)
-                                               : "no NELD device answered the read-identifier command";
+        const int exitStatus = watch.busy ? EXIT_BUSY : watch.unreserved ? EXIT_CANNOT_RESERVE : EXIT_FAILED;
+        const std::string problem = watch.ReservationProblem();
+        const std::string message = !problem.empty() ? problem : "no NELD device answered the read-identifier command";
         PrintJson(console.out, JsonError(message, exitStatus));
         return exitStatus;
     }

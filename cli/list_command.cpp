@@ -23,7 +23,8 @@ std::string Obstacle(const ListedInterface& hid)
         platform::ReleaseDevice(reservation);
         return "";
     }
-    return platform::GetLastError() == ERROR_BUSY ? BusyText(holder) : "";
+    const DWORD error = platform::GetLastError();
+    return error == ERROR_BUSY ? BusyText(holder) : "cannot be reserved: " + platform::ErrorText(error);
 }
 
 std::vector<ListedInterface> ListedView(const NeldHidLibrary& library)

@@ -20,8 +20,7 @@ namespace {
 struct Outcome {
     int status = 0;  // the exit status of the update alone
     int code = 0;    // the update's error code, for the record
-    bool busy = false;
-    DWORD holder = 0;
+    std::string reservationProblem;  // why the device could not be had; empty when it could
     std::string path;
     double seconds = 0;
 };
@@ -45,7 +44,8 @@ int JsonUpdate(const std::string& imageArgument, std::FILE* out)
 // The update's own code behind the text form's exit status.
 int CodeOf(int status)
 {
-    if (status == EXIT_BUSY) return ERR_START;  // a reservation refuses the first report
+    // A reservation refuses the first report.
+    if (status == EXIT_BUSY || status == EXIT_CANNOT_RESERVE) return ERR_START;
     if (status == EXIT_INTERRUPTED) return ERR_STOPPED;
     return status;
 }
@@ -62,15 +62,15 @@ Outcome Run(const UpdateJob& job, const Console& console)
     if (job.json) {
         outcome.code = JsonUpdate(job.imageArgument, console.out);
         outcome.status = outcome.code == ERR_STOPPED ? EXIT_INTERRUPTED : outcome.code;
-        if (outcome.code == ERR_START && reasons.Busy()) outcome.status = EXIT_BUSY;
+        if (outcome.code == ERR_START) outcome.status = ReservationStatus(outcome.status, reasons);
     } else {
         outcome.status = UpdateDevice(platform::FileNameFromArgument(job.imageArgument), job.imageArgument, console,
                                       reasons);
         outcome.code = CodeOf(outcome.status);
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.busy = outcome.status == EXIT_BUSY;
-    outcome.holder = watching.watch.holder;
+    if (outcome.status == EXIT_BUSY || outcome.status == EXIT_CANNOT_RESERVE)
+        outcome.reservationProblem = watching.watch.ReservationProblem();
     outcome.path = watching.watch.path.empty() ? job.device.path : watching.watch.path;
     return outcome;
 }
@@ -131,7 +131,7 @@ int UpdateOnce(const UpdateJob& job, const Console& console, UpdateRecord* recor
 
     int exitStatus = outcome.status;
     std::string error;
-    if (outcome.busy) error = outcome.path + ": " + BusyText(outcome.holder);
+    error = outcome.reservationProblem;
     if (outcome.status == EXIT_INTERRUPTED) error = "interrupted; the device may hold a partial image";
     if (!AppendHistory(job.history, record, console.err) && exitStatus == EXIT_OK) {
         exitStatus = EXIT_CANNOT_CREATE;

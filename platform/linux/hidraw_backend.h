@@ -20,7 +20,6 @@ inline constexpr const char* DEVICE_NODE_DIRECTORY = "/dev";
 struct HostLocations {
     std::string nodeDirectory = DEVICE_NODE_DIRECTORY;  // the hidraw nodes
     std::string sysfsRoot = SYSFS_ROOT;
-    std::string reservationDirectory = RESERVATION_DIRECTORY;  // reservation lock files
 };
 
 class HidrawBackend : public Backend {
@@ -55,6 +54,10 @@ public:
     std::size_t KeptNodeCount() const { return kept_.Count(); }
 
 private:
+    // The kept node of interface `path`; null, with the last error set, when
+    // it cannot be opened or the node is another device's now.
+    std::shared_ptr<KeptNode> KeptNodeOf(LPCSTR path);
+
     const HostLocations where_;
     NodeCatalog catalog_;
     KeptNodes kept_;

@@ -126,6 +126,12 @@ TEST_F(DeviceReservationTest, WhileOneProcessHoldsADeviceAnotherIsToldWhoAndSend
         _exit(devices[0]->Writes() == 0 && devices[0]->Reads() == 0 ? 0 : 6);
     };
     EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
+    // Each reservation locks through a descriptor of its own, not the kept
+    // one every handle of this process shares.
+    DWORD who = 0;
+    EXPECT_EQ(backend.ReserveDevice(PathOf(0).c_str(), &who), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+    EXPECT_EQ(who, static_cast<DWORD>(parent));
 
     EXPECT_TRUE(backend.ReleaseDevice(held));
     const auto free = [&] {
