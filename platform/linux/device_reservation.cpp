@@ -44,13 +44,15 @@ int LockNode(int fd)
     return result;
 }
 
-// 0 when the holder cannot be told (it let go in between, or is no process of ours).
+// 0 when the holder cannot be told (it let go in between, or its lock is no
+// reservation of ours).
 DWORD HolderOf(int fd)
 {
     struct flock lock = WriteLock(kFirstByteOnly);
-    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK || lock.l_start != kReservedStart ||
-        lock.l_len <= kFirstByteOnly)
-        return 0;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return 0;
+    // A process-owned lock of another program's names its owner itself.
+    if (lock.l_pid > 0) return static_cast<DWORD>(lock.l_pid);
+    if (lock.l_start != kReservedStart || lock.l_len <= kFirstByteOnly) return 0;
     return static_cast<DWORD>(lock.l_len - kFirstByteOnly);
 }
 
