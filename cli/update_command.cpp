@@ -130,8 +130,7 @@ int UpdateOnce(const UpdateJob& job, const Console& console, UpdateRecord* recor
     if (recordOut != nullptr) *recordOut = record;
 
     int exitStatus = outcome.status;
-    std::string error;
-    error = outcome.reservationProblem;
+    std::string error = outcome.reservationProblem;
     if (outcome.status == EXIT_INTERRUPTED) error = "interrupted; the device may hold a partial image";
     if (!AppendHistory(job.history, record, console.err) && exitStatus == EXIT_OK) {
         exitStatus = EXIT_CANNOT_CREATE;
