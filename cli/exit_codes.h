@@ -46,6 +46,7 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {EXIT_AMBIGUOUS, "`--id` matched more than one device"},
     {EXIT_NO_INPUT, "the image file cannot be opened"},
     {EXIT_NO_MATCH, "`--port`, `--id` or `--device` matched no device"},
+    {EXIT_CANNOT_RESERVE, "the system refused the device's reservation for another reason than another `neld` holding it; nothing was sent"},
     {EXIT_CANNOT_CREATE, "the trace file cannot be created; the history file cannot be written after a successful update"},
     {EXIT_IO_ERROR, "a result, a message or the trace could not be written (a full disk, a closed pipe); the update itself ran to its end"},
     {EXIT_BUSY, "busy: another `neld` is updating the device"},
