@@ -1,13 +1,10 @@
 #include "cli/commands.h"
 
-#include <chrono>
-
 #include "cli/exit_codes.h"
-#include "cli/image_report.h"
-#include "cli/progress_display.h"
 #include "cli/failure_reason.h"
-#include "cli/stop_request.h"
-#include "platform/terminal.h"
+#include "cli/image_report.h"
+#include "platform/device_port.h"
+#include "platform/open_file.h"
 #include "protocol/Usb_trans.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"
@@ -16,35 +13,15 @@
 namespace cli {
 namespace {
 
-// Steps of a successful update of an image of `length` bytes: start, header, blocks and group ends.
-unsigned StepsOf(std::uint32_t length)
+const char* FaultName(ImageFault fault)
 {
-    const ImageShape shape = ShapeOf(length);
-    return shape.WellFormed() ? 2 + shape.records + shape.groups : 0;
-}
-
-int Interrupted(const Console& console, unsigned confirmed, unsigned totalSteps)
-{
-    if (confirmed == 0)
-        std::fprintf(console.err, "neld: interrupted before the first step; nothing was sent\n");
-    else
-        std::fprintf(console.err,
-                     "neld: interrupted after step %u of %u; the device holds a partial image, run the update again\n",
-                     confirmed, totalSteps);
-    return EXIT_INTERRUPTED;
-}
-
-int CannotOpen(const std::string& shownName, const Console& console)
-{
-    std::fprintf(console.err, "neld: cannot open %s\n", shownName.c_str());
-    return EXIT_NO_INPUT;
-}
-
-// The reason check gives, told of the whole file: a load of a long one holds
-// only its first bytes.
-void ExplainMalformedImage(const std::string& shownName, std::uint64_t fileSize, const Console& console)
-{
-    std::fprintf(console.err, "neld: %s: %s\n", shownName.c_str(), ImageFaultReason(ShapeOf(fileSize)).c_str());
+    switch (fault) {
+    case ImageFault::None: return nullptr;
+    case ImageFault::TooShort: return "too short";
+    case ImageFault::PartialRecord: return "partial record";
+    case ImageFault::TooLong: return "too long";
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -62,53 +39,39 @@ const char* DescribeUpdateResult(unsigned code)
     }
 }
 
-int ReadIdentifier(const Console& console, const FailureReasons& reasons)
+RunOutcome ReadIdentifier(const NeldDevice& device, const FailureReasons& reasons)
 {
-    const std::uint16_t seq = NextSequenceNumber();
-    if (!Transaction(CMD_READ_ID, seq, outPacket, inPacket)) {
-        std::fprintf(console.err, "neld: no NELD device answered the read-identifier command\n%s",
-                     reasons.Explain(0).c_str());
-        return ReservationStatus(EXIT_FAILED, reasons);
+    RunOutcome outcome;
+    outcome.command = "id";
+    const bool answered = Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0;
+    NeldDevice& read = outcome.device.emplace(device);
+    if (read.path.empty()) read.path = reasons.DevicePath();
+    if (read.port.empty() && !read.path.empty()) read.port = platform::PortOfDevicePath(read.path);
+    if (!answered) {
+        outcome.Fail(ReservationStatus(EXIT_FAILED, reasons), "no NELD device answered the read-identifier command");
+        outcome.AddReasonLines(reasons.Explain(0));
+        return outcome;
     }
-    for (std::size_t i = 0; i < IDENTIFIER_SIZE; ++i) std::fprintf(console.out, "%02X", inPacket[PACKET_IDENTIFIER + i]);
-    std::fputc('\n', console.out);
-    return EXIT_OK;
+    read.identifier = IdentifierHex(inPacket);
+    return outcome;
 }
 
-int CheckImage(const std::u16string& fileName, const std::string& shownName, const Console& console)
+RunOutcome CheckImage(const std::string& imageArgument)
 {
+    RunOutcome outcome;
+    outcome.command = "check";
     std::uint64_t fileSize = 0;
-    if (!LoadImage(fileName, fileSize)) return CannotOpen(shownName, console);
+    if (!LoadImage(platform::FileNameFromArgument(imageArgument), fileSize))
+        return outcome.Fail(EXIT_NO_INPUT, "cannot open " + imageArgument);
     const ImageShape shape = ShapeOf(fileSize);
-    std::fprintf(console.out, "%s\n", DescribeImage(shownName, shape).c_str());
-    if (shape.WellFormed()) {
-        std::fprintf(console.out, "well-formed\n");
-        return EXIT_OK;
-    }
-    std::fprintf(console.out, "%s\n", ImageFaultReason(shape).c_str());
-    return EXIT_MALFORMED;
-}
-
-int UpdateDevice(const std::u16string& fileName, const std::string& shownName, const Console& console,
-                 const FailureReasons& reasons)
-{
-    std::uint64_t fileSize = 0;
-    if (!LoadImage(fileName, fileSize)) return CannotOpen(shownName, console);
-    const unsigned totalSteps = StepsOf(imageLength);
-    const auto started = std::chrono::steady_clock::now();
-    ProgressDisplay progress(
-        console.err, console.errIsTerminal, [&console] { return platform::TerminalColumns(console.err); },
-        [started] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); });
-    const StopRequestScope catchStops;
-    const std::uint8_t code =
-        RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); }, [] { return StopRequested(); });
-    progress.Finish();
-    if (code == ERR_STOPPED) return Interrupted(console, reasons.StepsSent(), totalSteps);
-    std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
-                 DescribeUpdateResult(code), code);
-    if (code == ERR_IMAGE) ExplainMalformedImage(shownName, fileSize, console);
-    if (code != 0) std::fputs(reasons.Explain(totalSteps).c_str(), console.err);
-    return code == 0 ? EXIT_OK : ReservationStatus(code, reasons);
+    outcome.image = ImageFacts{imageArgument, fileSize, {}};
+    const char* fault = FaultName(shape.fault);
+    outcome.fields = Json{{"records", shape.records},
+                          {"groups", shape.groups},
+                          {"well_formed", shape.WellFormed()},
+                          {"fault", fault ? Json(fault) : Json(nullptr)}};
+    if (!shape.WellFormed()) outcome.Fail(EXIT_MALFORMED, ImageFaultReason(shape));
+    return outcome;
 }
 
 }  // namespace cli

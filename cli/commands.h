@@ -1,12 +1,16 @@
 // The commands of `neld`, over the bound HID library and the current platform.
+// Each gives the outcome of its run; the caller renders it.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "cli/run_outcome.h"
+
 namespace cli {
 
 class FailureReasons;
+struct Selection;
 
 struct Console {
     std::FILE* out;
@@ -14,13 +18,11 @@ struct Console {
     bool errIsTerminal;
 };
 
-// Marks the target among the listed interfaces; with `restrictedPath`, only that one can be it.
-int ListDevices(const Console& console, const std::string& restrictedPath);
-// Device commands say why they failed from what `reasons` observed.
-int ReadIdentifier(const Console& console, const FailureReasons& reasons);
-int CheckImage(const std::u16string& fileName, const std::string& shownName, const Console& console);
-int UpdateDevice(const std::u16string& fileName, const std::string& shownName, const Console& console,
-                 const FailureReasons& reasons);
+// The listed interfaces, the one the selection would take marked, or none and why.
+RunOutcome ListDevices(const Selection& selection);
+// Says why it failed from what `reasons` observed; `device` is what is known beforehand.
+RunOutcome ReadIdentifier(const NeldDevice& device, const FailureReasons& reasons);
+RunOutcome CheckImage(const std::string& imageArgument);
 
 // Words for an update's result code.
 const char* DescribeUpdateResult(unsigned code);

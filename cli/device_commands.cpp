@@ -1,8 +1,6 @@
 #include "cli/device_commands.h"
 
 #include "cli/exit_codes.h"
-#include "cli/failure_report.h"
-#include "cli/json_commands.h"
 #include "cli/parallel_update.h"
 #include "cli/station_mode.h"
 #include "cli/stop_request.h"
@@ -13,37 +11,37 @@ namespace cli {
 namespace {
 
 // Narrows the target to the selected device, where the options ask for more
-// than "the first NELD device" (which the lookup finds by itself).
-bool Choose(const StationOptions& options, const std::string& path, const Console& console, NeldDevice& chosen,
-            int& failure)
+// than "the first NELD device" (which the lookup finds by itself); a failed
+// outcome when none is chosen.
+RunOutcome Choose(const StationOptions& options, const std::string& path, const Console& console, NeldDevice& chosen)
 {
+    RunOutcome outcome;
     const Selection selection = options.SelectionWith(path);
     const WaitPolicy wait = options.Wait();
-    if (!selection.ByStableName() && !wait.wait) return true;
+    if (!selection.ByStableName() && !wait.wait) return outcome;
     const SelectionResult result = WaitForDevice(selection, wait, console.err);
-    if (result.exit != EXIT_OK) {
-        failure = ReportFailure(result.message, result.exit, options.json, console);
-        return false;
-    }
+    if (result.exit != EXIT_OK) return outcome.Fail(result.exit, result.message);
     chosen = result.device;
     RestrictTargetTo(chosen.path);
-    return true;
+    return outcome;
 }
 
 }  // namespace
 
-int RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
-                 const FailureReasons& reasons)
+RunOutcome RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
+                        const FailureReasons& reasons)
 {
     NeldDevice chosen;
-    int failure = EXIT_OK;
-    if (!Choose(options, device, console, chosen, failure)) return failure;
-    if (options.json) return ReadIdentifierJson(chosen, console);
-    return ReadIdentifier(console, reasons);
+    RunOutcome choice = Choose(options, device, console, chosen);
+    if (choice.Failed()) {
+        choice.command = "id";
+        return choice;
+    }
+    return ReadIdentifier(chosen, reasons);
 }
 
-int RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,
-                     const std::string& imageArgument, const Console& console)
+RunOutcome RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,
+                            const std::string& imageArgument, const Console& console)
 {
     UpdateJob update;
     update.imageArgument = imageArgument;
@@ -56,8 +54,11 @@ int RunUpdateCommand(const StationOptions& options, const std::string& device, b
     const WaitPolicy wait = options.Wait();
     if (options.each) return RunStation({options.SelectionWith(device), update, options.maxDevices, wait}, console);
     if (options.all) return RunAll({options.SelectionWith(device), update, simulate, wait}, console);
-    int failure = EXIT_OK;
-    if (!Choose(options, device, console, update.device, failure)) return failure;
+    RunOutcome choice = Choose(options, device, console, update.device);
+    if (choice.Failed()) {
+        choice.command = "update";
+        return choice;
+    }
     if (options.identifyFirst && !device.empty()) {
         update.device.path = device;
         ReadIdentifierOf(update.device);

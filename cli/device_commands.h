@@ -1,5 +1,5 @@
 // `id` and `update` with the production-line options: the device chosen by a
-// stable name or waited for, then the command as text or JSON.
+// stable name or waited for, then the command.
 #pragma once
 
 #include <string>
@@ -11,9 +11,11 @@
 namespace cli {
 
 // `reasons` observes the channel for the whole command (an update keeps its own).
-int RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
-                 const FailureReasons& reasons);
-int RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,
-                     const std::string& imageArgument, const Console& console);
+RunOutcome RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
+                        const FailureReasons& reasons);
+// A single update's outcome, or with --each and --all the run's summary (each
+// device's outcome is rendered as it ends).
+RunOutcome RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,
+                            const std::string& imageArgument, const Console& console);
 
 }  // namespace cli

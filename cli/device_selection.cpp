@@ -24,7 +24,7 @@ std::string Described(const Selection& selection)
     add("path ", selection.device);
     add("port ", selection.port);
     add("identifier ", selection.identifier);
-    return text.empty() ? std::string("any NELD device") : text;
+    return text;
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ std::string NormalisedIdentifier(const std::string& text)
 
 SelectionResult SelectDevice(const Selection& selection)
 {
-    const std::vector<NeldDevice> present = PresentNeldDevices(!selection.identifier.empty());
+    const std::vector<NeldDevice> present = PresentNeldDevices(!selection.identifier.empty(), selection.device);
     std::vector<NeldDevice> matching;
     for (const NeldDevice& device : present)
         if (SelectionMatches(selection, device)) matching.push_back(device);
@@ -65,7 +65,8 @@ SelectionResult SelectDevice(const Selection& selection)
     }
     if (matching.empty()) {
         result.exit = EXIT_NO_MATCH;
-        result.message = "no NELD device matches " + Described(selection);
+        const bool any = selection.device.empty() && !selection.ByStableName();
+        result.message = any ? std::string("no NELD device found") : "no NELD device matches " + Described(selection);
         // A reserved device does not answer for its identifier; it may be the one.
         for (const NeldDevice& device : present) {
             if (!device.busy || !device.identifier.empty()) continue;

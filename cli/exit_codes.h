@@ -42,7 +42,7 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {4, "`update`: a data block was not confirmed"},
     {8, "`update`: a group end was not confirmed"},
     {16, "`update`: the image is not well-formed; nothing was sent"},
-    {EXIT_USAGE, "usage error: an unknown command or option, a missing or empty value, a trace that is the image"},
+    {EXIT_USAGE, "usage error: an unknown command or option, a missing or empty value (an empty `--port`, `--id`, `--device`, `--history` or `--trace` too), a bad `NELD_*` variable, a trace that is the image"},
     {EXIT_AMBIGUOUS, "`--id` matched more than one device"},
     {EXIT_NO_INPUT, "the image file cannot be opened"},
     {EXIT_NO_MATCH, "`--port`, `--id` or `--device` matched no device"},

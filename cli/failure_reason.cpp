@@ -60,9 +60,10 @@ std::string NoDevice(const ChannelReport& event, const std::string& after)
 
 std::string Busy(const ChannelReport& event) { return "neld: " + Where(event.path) + BusyText(event.holder) + "\n"; }
 
+// "cannot reserve /dev/hidraw3: REASON", for a reservation the system refused.
 std::string Unreserved(const ChannelReport& event)
 {
-    return "neld: " + CannotReserveText(event.path, event.errorText) + "\n";
+    return "neld: cannot reserve " + platform::DeviceDisplayName(event.path) + ": " + event.errorText + "\n";
 }
 
 std::string OpenRefused(const ChannelReport& event, const std::string& after)
@@ -91,11 +92,6 @@ std::string PinnedGone(const ChannelReport& event, const std::string& after)
 std::string BusyText(DWORD holder)
 {
     return "busy: being updated by " + (holder != 0 ? "process " + std::to_string(holder) : "another process");
-}
-
-std::string CannotReserveText(const std::string& path, const std::string& errorText)
-{
-    return "cannot reserve " + platform::DeviceDisplayName(path) + ": " + errorText;
 }
 
 int ReservationStatus(int status, const FailureReasons& reasons)
@@ -151,6 +147,14 @@ void FailureReasons::OnNoEcho(std::uint16_t /*seq*/, unsigned reads)
 bool FailureReasons::Busy() const { return failure_ && failure_->outcome == ReportOutcome::Busy; }
 
 bool FailureReasons::Unreserved() const { return failure_ && failure_->outcome == ReportOutcome::Unreserved; }
+
+DWORD FailureReasons::BusyHolder() const { return Busy() ? failure_->holder : 0; }
+
+std::string FailureReasons::DevicePath() const
+{
+    if (!lastPath_.empty()) return lastPath_;
+    return failure_ ? failure_->path : std::string();
+}
 
 std::string FailureReasons::Explain(unsigned totalSteps) const
 {

@@ -20,8 +20,12 @@ public:
     unsigned StepsSent() const { return stepsSent_; }
     // The last failure is another process of ours holding the device.
     bool Busy() const;
+    // That process, 0 when it cannot be told.
+    DWORD BusyHolder() const;
     // The last failure is a reservation the system refused.
     bool Unreserved() const;
+    // The device the reports reached, or the one that refused them; empty before any.
+    std::string DevicePath() const;
     // Lines ("neld: ...\n") saying why the last failure happened; empty when
     // nothing failed. `totalSteps` is an update's number of steps, 0 for a
     // command that is no update.
@@ -41,9 +45,6 @@ std::string ExplainListed(const std::vector<ListedInterface>& listed);
 
 // "busy: being updated by process N", for the process of ours that holds a device.
 std::string BusyText(DWORD holder);
-
-// "cannot reserve /dev/hidraw3: REASON", for a reservation the system refused.
-std::string CannotReserveText(const std::string& path, const std::string& errorText);
 
 // A failure's exit status: that of a refused reservation where the channel
 // saw one, `status` otherwise.

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
-#include "platform/host_paths.h"
-#include "platform/locked_append.h"
-#include "platform/sha256.h"
-#include "platform/system_error.h"
+#include "cli/outcome_text.h"
+#include "host/digests.h"
+#include "host/files.h"
 #include "update/Filedata.h"
 
 namespace cli {
@@ -37,7 +36,7 @@ std::string Text(const Json& entry, const char* key)
         std::snprintf(seconds, sizeof seconds, "%.3f", it->get<double>());
         return seconds;
     }
-    return it->is_string() ? it->get<std::string>() : it->dump();
+    return Printable(it->is_string() ? it->get<std::string>() : it->dump());
 }
 
 void PrintTable(const std::deque<Json>& entries, std::FILE* out)
@@ -55,8 +54,8 @@ void PrintTable(const std::deque<Json>& entries, std::FILE* out)
 
 std::filesystem::path HistoryChoice::File() const
 {
-    if (!file.empty()) return platform::PathFromArgument(file);
-    const std::filesystem::path state = platform::NeldStateDirectory();
+    if (!file.empty()) return host::PathFromArgument(file);
+    const std::filesystem::path state = host::NeldStateDirectory();
     return state.empty() ? std::filesystem::path() : state / HISTORY_FILE_NAME;
 }
 
@@ -65,7 +64,7 @@ Json HistoryLine(const UpdateRecord& record)
     const auto orNull = [](const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); };
     return Json{
         {"time", UtcNow()},
-        {"host", orNull(platform::HostName())},
+        {"host", orNull(host::HostName())},
         {"port", orNull(record.port)},
         {"path", orNull(record.path)},
         {"id", orNull(record.identifier)},
@@ -83,13 +82,13 @@ bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std:
     if (choice.off) return true;
     const std::filesystem::path file = choice.File();
     const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    platform::ClearSystemError();
-    if (!file.empty() && platform::AppendLineLocked(file, line)) return true;
+    host::ClearSystemError();
+    if (!file.empty() && host::AppendLineLocked(file, line)) return true;
     if (file.empty()) {
-        std::fprintf(err, "neld: cannot write the history file (no %s)\n", platform::StateDirectorySources());
+        std::fprintf(err, "neld: cannot write the history file (no %s)\n", host::StateDirectorySources());
         return false;
     }
-    const std::string reason = platform::SystemErrorText();
+    const std::string reason = host::SystemErrorText();
     std::fprintf(err, "neld: cannot write the history file %s%s%s\n", file.u8string().c_str(), reason.empty() ? "" : ": ",
                  reason.c_str());
     return false;
@@ -97,15 +96,15 @@ bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std:
 
 std::string LoadedImageSha256()
 {
-    const auto digest = platform::Sha256(imageBuffer, imageLength);
-    return digest ? platform::Sha256Hex(*digest) : std::string();
+    const auto digest = host::Sha256(imageBuffer, imageLength);
+    return digest ? host::Sha256Hex(*digest) : std::string();
 }
 
 int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::FILE* out, std::FILE* err)
 {
     const std::filesystem::path file = choice.File();
     std::deque<Json> latest;
-    std::ifstream in(platform::SystemPath(file));
+    std::ifstream in(host::SystemPath(file));
     for (std::string line; std::getline(in, line);) {
         Json entry = Json::parse(line, nullptr, false);
         // A line cut short by a full disk is skipped, not fatal.

@@ -1,10 +1,12 @@
-// `neld list`: one enumeration, and the target marked from that same view,
-// so the marked line is always the one the lookup would pick now.
+// `neld list`: one enumeration, and the target marked from that same view:
+// the device the selection would take now, or none and why.
 #include "cli/commands.h"
 
+#include "cli/device_selection.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_reason.h"
 #include "platform/backend.h"
+#include "platform/device_name.h"
 #include "platform/device_port.h"
 #include "protocol/Usb_trans.h"
 
@@ -17,14 +19,11 @@ std::string Obstacle(const ListedInterface& hid)
     if (hid.openError != ERROR_SUCCESS) return OpenProblem(hid.openError, platform::ErrorText(hid.openError));
     if (hid.identity != ExpectedIdentity) return "";
     // Another process of ours may be running an update on it.
-    DWORD holder = 0;
-    const HANDLE reservation = platform::ReserveDevice(hid.path.c_str(), &holder);
-    if (reservation != INVALID_HANDLE_VALUE) {
-        platform::ReleaseDevice(reservation);
-        return "";
-    }
-    const DWORD error = platform::GetLastError();
-    return error == ERROR_BUSY ? BusyText(holder) : "cannot be reserved: " + platform::ErrorText(error);
+    NeldDevice device;
+    device.path = hid.path;
+    const DWORD error = ProbeReservation(device);
+    if (error == ERROR_SUCCESS) return "";
+    return device.busy ? BusyText(device.holder) : "cannot be reserved: " + platform::ErrorText(error);
 }
 
 std::vector<ListedInterface> ListedView(const NeldHidLibrary& library)
@@ -39,37 +38,54 @@ std::vector<ListedInterface> ListedView(const NeldHidLibrary& library)
     return listed;
 }
 
+Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+// The path the selection would take, or empty with `why` said.
+std::string TargetOf(const Selection& selection, const std::vector<ListedInterface>& listed, std::string& why)
+{
+    if (selection.ByStableName()) {
+        const SelectionResult result = SelectDevice(selection);
+        if (!result.found) why = result.message;
+        return result.found ? result.device.path : std::string();
+    }
+    for (const ListedInterface& hid : listed) {
+        if (!selection.device.empty() && hid.path != selection.device) continue;
+        if (hid.identity == ExpectedIdentity) return hid.path;
+    }
+    why = selection.device.empty() ? "no NELD device found"
+                                   : "no listed NELD interface has the path " + selection.device;
+    return {};
+}
+
 }  // namespace
 
-int ListDevices(const Console& console, const std::string& restrictedPath)
+RunOutcome ListDevices(const Selection& selection)
 {
+    RunOutcome outcome;
+    outcome.command = "list";
     NeldHidLibrary& library = *BoundLibrary();
     const std::int32_t walked = library.Enumerate();
     const std::vector<ListedInterface> listed = ListedView(library);
-    std::string target;
-    for (const ListedInterface& hid : listed) {
-        if (!restrictedPath.empty() && hid.path != restrictedPath) continue;
-        if (hid.identity == ExpectedIdentity) {
-            target = hid.path;
-            break;
-        }
-    }
+    std::string why;
+    const std::string target = TargetOf(selection, listed, why);
 
-    std::fprintf(console.out, "%d HID interface%s walked, %zu listed\n", walked, walked == 1 ? "" : "s",
-                 listed.size());
+    Json interfaces = Json::array();
     for (const ListedInterface& hid : listed) {
-        const std::string obstacle = Obstacle(hid);
-        const std::string port = platform::PortOfDevicePath(hid.path);
-        std::fprintf(console.out, "%s %s%s%s  \"%s\"%s%s%s\n", hid.path == target ? "*" : " ", hid.path.c_str(),
-                     port.empty() ? "" : "  port ", port.c_str(), hid.identity.c_str(), obstacle.empty() ? "" : " (",
-                     obstacle.c_str(), obstacle.empty() ? "" : ")");
+        const std::string node = platform::DeviceDisplayName(hid.path);
+        interfaces.push_back({{"path", hid.path},
+                              {"node", node != hid.path ? Json(node) : Json(nullptr)},
+                              {"port", OrNull(platform::PortOfDevicePath(hid.path))},
+                              {"identity", hid.identity},
+                              {"neld", hid.identity == ExpectedIdentity},
+                              {"target", hid.path == target},
+                              {"obstacle", OrNull(Obstacle(hid))}});
     }
-    if (!target.empty()) {
-        std::fprintf(console.out, "* target device\n");
-    } else {
-        std::fprintf(console.err, "neld: no NELD device found\n%s", ExplainListed(listed).c_str());
+    outcome.fields = Json{{"walked", walked}, {"interfaces", interfaces}};
+    if (target.empty()) {
+        outcome.notes = ReasonLines(ExplainListed(listed));
+        outcome.notes.insert(outcome.notes.begin(), why);
     }
-    return EXIT_OK;
+    return outcome;
 }
 
 }  // namespace cli

@@ -3,10 +3,8 @@
 #include <cstdlib>
 
 #include "cli/neld_app.h"
-#include "platform/command_line.h"
-#include "platform/interrupt.h"
+#include "host/console.h"
 #include "platform/open_file.h"
-#include "platform/terminal.h"
 #include "platform/timer_resolution.h"
 
 int main(int argc, char** argv)
@@ -14,12 +12,12 @@ int main(int argc, char** argv)
     // Device strings are converted in the user's locale.
     std::setlocale(LC_CTYPE, "");
     // A reader that goes away must not end an update in the middle of the image.
-    platform::IgnoreBrokenPipes();
+    host::IgnoreBrokenPipes();
     // Only bench/run sets this, to time updates at the system's default sleep tick.
     if (std::getenv("NELD_BENCH_DEFAULT_TIMER_RESOLUTION") != nullptr) platform::SetPreciseSleepsWanted(false);
     // Every file by its wide name, which reaches it whatever the name's length.
     platform::SetNarrowFileNamesWanted(false);
-    const cli::Console console{stdout, stderr, platform::IsTerminal(stderr)};
-    const platform::CommandLine commandLine(argc, argv);
+    const cli::Console console{stdout, stderr, host::IsTerminal(stderr)};
+    const host::CommandLine commandLine(argc, argv);
     return cli::RunNeld(commandLine.Count(), commandLine.Arguments(), console);
 }

@@ -9,10 +9,11 @@
 
 #include "cli/device_commands.h"
 #include "cli/exit_codes.h"
-#include "cli/failure_report.h"
+#include "cli/explicit_selection.h"
 #include "cli/history.h"
-#include "cli/json_commands.h"
 #include "cli/json_output.h"
+#include "cli/neld_devices.h"
+#include "cli/outcome_json.h"
 #include "cli/simulated_devices.h"
 #include "cli/station_options.h"
 #include "cli/failure_reason.h"
@@ -21,9 +22,9 @@
 #include "cli/report_trace.h"
 #include "cli/usage_text.h"
 #include "neld_version.h"
-#include "platform/command_line.h"
+#include "host/console.h"
+#include "platform/device_name.h"
 #include "platform/open_file.h"
-#include "platform/output_stream.h"
 #include "platform/sim/demo_world.h"
 #include "protocol/Usb_trans.h"
 
@@ -53,32 +54,57 @@ public:
     BoundLibraryScope& operator=(const BoundLibraryScope&) = delete;
 };
 
-void Print(std::FILE* to, const std::string& text) { std::fputs(text.c_str(), to); }
-
-bool DeviceIsListed(const std::string& path)
+// The listed path `given` names, itself or as the node a person knows it by
+// (/dev/hidrawN); nothing when no listed interface is it.
+std::optional<std::string> ListedPathOf(const std::string& given)
 {
     NeldHidLibrary& library = *BoundLibrary();
-    library.Enumerate();
-    const auto& listed = library.DevicePaths();
-    return std::find(listed.begin(), listed.end(), path) != listed.end();
+    // A path in the listed form is looked for alone, so no other device is
+    // opened for its identity (a worker's device is another worker's to hold);
+    // a node is found among them all.
+    const bool listedForm = given.find(DEVICE_PATH_FILTER) != std::string::npos;
+    {
+        const ScopedListing listing(listedForm ? given : std::string());
+        library.Enumerate();
+    }
+    for (const std::string& path : library.DevicePaths())
+        if (path == given || platform::DeviceDisplayName(path) == given) return path;
+    return std::nullopt;
 }
 
 // The first problem with the options' values, before anything is touched.
-std::string OptionProblem(const CLI::App& app, const Options& options)
+std::string OptionProblem(const CLI::App& app, Options& options)
 {
-    std::string problem;
-    if (app.count("--device") != 0) problem = DeviceOptionProblem(options.device);
+    std::string problem = ExplicitValueProblem(app, {options.device, options.traceFile, options.station});
+    if (problem.empty() && app.count("--device") != 0) problem = DeviceOptionProblem(options.device);
     if (problem.empty() && app.count("--trace") != 0) problem = TraceOptionProblem(options.traceFile, options.imageFile);
+    if (problem.empty()) problem = CheckStationOptions(options.station, !options.traceFile.empty());
     return problem;
 }
 
+// The device commands take their selection's defaults from the environment.
+bool SelectsADevice(const CLI::App& list, const CLI::App& id, const CLI::App& update)
+{
+    return list.parsed() || id.parsed() || update.parsed();
+}
+
+// The trace's own failure is the run's, where the command itself went well.
+void AddTraceFailure(const ReportTrace& trace, RunOutcome& outcome)
+{
+    if (trace.FailureStatus() == 0) return;
+    if (!outcome.Failed()) outcome.status = trace.FailureStatus();
+    outcome.AddReasonLines(trace.Problem());
+}
+
 // One command on the chosen platform, observed for its trace and its reasons.
-int RunDeviceCommand(const Options& options, const CLI::App& list, const CLI::App& id, const Console& console)
+RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::App& id, const Console& console)
 {
     std::optional<sim_world::HidWorld> world;
     std::optional<platform::ScopedBackend> useWorld;
     if (options.simulate) {
-        sim_world::MakeDemoWorld(world.emplace(), SimulatedDeviceCount());
+        const std::optional<unsigned> count = SimulatedDeviceCount();
+        if (!count) return FailedRun(EXIT_USAGE, SimulatedDeviceCountProblem());
+        sim_world::MakeDemoWorld(world.emplace(), *count);
         useWorld.emplace(*world);
     }
 
@@ -92,37 +118,52 @@ int RunDeviceCommand(const Options& options, const CLI::App& list, const CLI::Ap
     // own during start-up.
     NeldHidLibrary library;
     const BoundLibraryScope bound(library);
-    RestrictTargetTo(options.device);
-    int status = EXIT_OK;
     // A device waited for is not there yet; the selection tells when it is.
     const bool waiting = options.station.Wait().wait || options.station.each;
-    if (!options.device.empty() && !list.parsed() && !waiting && !DeviceIsListed(options.device)) {
-        status = ReportFailure("no listed NELD interface has the path " + options.device + " (see `neld list`)",
-                               EXIT_NO_MATCH, options.station.json, console);
+    std::optional<std::string> listed;
+    if (!options.device.empty()) listed = ListedPathOf(options.device);
+    if (listed) options.device = *listed;
+    RestrictTargetTo(options.device);
+    RunOutcome outcome;
+    if (!options.device.empty() && !list.parsed() && !waiting && !listed) {
+        outcome = FailedRun(EXIT_NO_MATCH, "no listed NELD interface has the path " + options.device + " (see `neld list`)");
+        outcome.command = id.parsed() ? "id" : "update";
     } else if (list.parsed()) {
-        status = options.station.json ? ListDevicesJson(console) : ListDevices(console, options.device);
+        outcome = ListDevices(options.station.SelectionWith(options.device));
     } else if (id.parsed()) {
-        status = RunIdCommand(options.station, options.device, console, reasons);
+        outcome = RunIdCommand(options.station, options.device, console, reasons);
     } else {
-        status = RunUpdateCommand(options.station, options.device, options.simulate, options.imageFile, console);
+        outcome = RunUpdateCommand(options.station, options.device, options.simulate, options.imageFile, console);
     }
-    if (trace && trace->FailureStatus() != 0) {
-        Print(console.err, trace->Problem());
-        if (status == EXIT_OK) status = trace->FailureStatus();
-    }
-    return status;
+    if (trace) AddTraceFailure(*trace, outcome);
+    return outcome;
 }
 
-int RunCommand(int argc, const char* const* argv, const Console& console)
+RunOutcome ParseFailure(const CLI::App& app, const CLI::ParseError& e, int argc, const char* const* argv)
 {
-    Options options;
+    const std::string unknown = UnknownCommand(app, argc, argv);
+    if (!unknown.empty()) return FailedRun(EXIT_USAGE, unknown);
+    std::ostringstream out, err;
+    if (app.exit(e, out, err) == 0) {
+        RunOutcome asked;
+        const bool version = dynamic_cast<const CLI::CallForVersion*>(&e) != nullptr;
+        asked.fields = Json{{version ? "version" : "help", out.str()}};
+        return asked;
+    }
+    RunOutcome failed = FailedRun(EXIT_USAGE, e.what());
+    failed.hint = "Run with --help for more information.";
+    return failed;
+}
+
+RunOutcome RunCommand(int argc, const char* const* argv, const Console& console, Options& options)
+{
     CLI::App app{"Reads the identifier of a NELD device and updates its firmware from a .neld image.", "neld"};
     app.set_version_flag("--version", kVersion);
     app.add_flag("--simulate", options.simulate, "use the built-in simulated NELD device instead of real ones");
     app.add_option("--trace", options.traceFile, "write every feature report exchanged to FILE")->option_text("FILE");
-    app.add_option("--device", options.device, "use only the interface with this path (as `neld list` prints it)")
-        ->option_text("PATH")
-        ->envname("NELD_DEVICE");
+    app.add_option("--device", options.device,
+                   "use only the interface with this path or node (as `neld list` prints them); default $NELD_DEVICE")
+        ->option_text("PATH");
     app.fallthrough();
     // CLI11 reads "/x" as an option on Windows; here it is always a file name.
     app.allow_windows_style_options(false);
@@ -139,46 +180,29 @@ int RunCommand(int argc, const char* const* argv, const Console& console)
     CLI::App* history = AddHistoryCommand(app, options.station);
 
     const std::string takenAsValue = OptionTakenAsValue(argc, argv);
-    if (!takenAsValue.empty()) {
-        Print(console.err, takenAsValue);
-        return EXIT_USAGE;
-    }
+    if (!takenAsValue.empty()) return FailedRun(EXIT_USAGE, takenAsValue);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const std::string unknown = UnknownCommand(app, argc, argv);
-        if (!unknown.empty()) {
-            Print(console.err, unknown);
-            return EXIT_USAGE;
-        }
-        std::ostringstream out, err;
-        const int code = app.exit(e, out, err);
-        if (code != 0 && ArgumentsAskForJson(argc, argv)) {
-            PrintJson(console.out, JsonError(err.str(), EXIT_USAGE));
-            return EXIT_USAGE;
-        }
-        std::string printed = out.str();
-        if (!printed.empty() && printed.back() != '\n') printed += '\n';
-        Print(console.out, printed);
-        Print(console.err, err.str());
-        return code == 0 ? EXIT_OK : EXIT_USAGE;
+        return ParseFailure(app, e, argc, argv);
     }
-    const std::string problem = OptionProblem(app, options);
-    if (!problem.empty()) {
-        Print(console.err, problem);
-        return EXIT_USAGE;
+    if (const std::string problem = OptionProblem(app, options); !problem.empty())
+        return FailedRun(EXIT_USAGE, problem);
+    if (SelectsADevice(*list, *id, *update)) {
+        if (const std::string problem = ApplyEnvironmentDefaults(app, {options.device, options.traceFile, options.station});
+            !problem.empty())
+            return FailedRun(EXIT_USAGE, problem);
     }
 
-    if (const std::string wrong = CheckStationOptions(options.station, !options.traceFile.empty()); !wrong.empty())
-        return ReportFailure(wrong, EXIT_USAGE, options.station.json, console);
     if (history->parsed()) {
-        return ShowHistory(options.station.History(), options.station.historyCount, options.station.json, console.out,
-                           console.err);
+        RunOutcome shown;
+        shown.command = "history";
+        shown.printedByCommand = true;
+        shown.status = ShowHistory(options.station.History(), options.station.historyCount, options.station.json,
+                                   console.out, console.err);
+        return shown;
     }
-    if (check->parsed() && options.station.json) return CheckImageJson(options.imageFile, console);
-    if (check->parsed()) {
-        return CheckImage(platform::FileNameFromArgument(options.imageFile), options.imageFile, console);
-    }
+    if (check->parsed()) return CheckImage(options.imageFile);
     return RunDeviceCommand(options, *list, *id, console);
 }
 
@@ -187,10 +211,15 @@ int RunCommand(int argc, const char* const* argv, const Console& console)
 int RunNeld(int argc, const char* const* argv, const Console& console)
 {
     // Programs read the JSON: the same bytes on every platform.
-    const bool json = ArgumentsAskForJson(argc, argv);
-    if (json) platform::WriteBytesAsGiven(console.out);
-    const std::vector<const char*> words = WithHelpSwitchAsHelp(argc, argv, platform::SystemHelpSwitch());
-    return CheckedExit(console, RunCommand(static_cast<int>(words.size()), words.data(), console), json);
+    const bool askedForJson = ArgumentsAskForJson(argc, argv);
+    if (askedForJson) host::WriteBytesAsGiven(console.out);
+    const std::vector<const char*> words = WithHelpSwitchAsHelp(argc, argv, host::SystemHelpSwitch());
+    Options options;
+    const RunOutcome outcome = RunCommand(static_cast<int>(words.size()), words.data(), console, options);
+    // A run refused before its options were read still asked for JSON.
+    const bool json = options.station.json || askedForJson;
+    if (!outcome.printedByCommand) RenderOutcome(outcome, json, console);
+    return CheckedExit(console, outcome.status, json);
 }
 
 }  // namespace cli

@@ -1,7 +1,7 @@
 #include "cli/neld_devices.h"
 
 #include "platform/device_port.h"
-#include "cli/run_watch.h"
+#include "cli/failure_reason.h"
 #include "platform/backend.h"
 #include "protocol/Usb_trans.h"
 
@@ -21,31 +21,40 @@ std::string IdentifierHex(const DataUSB_t& reply)
 
 void ReadIdentifierOf(NeldDevice& device)
 {
-    const ScopedRunWatch watching;
+    FailureReasons reasons;
+    const ScopedChannelObserver observing(reasons);
     const ScopedTargetRestriction onlyThisDevice(device.path);
     const bool answered = Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0;
     device.identifier = answered ? IdentifierHex(inPacket) : std::string();
-    device.busy = watching.watch.busy;
-    device.holder = watching.watch.holder;
+    device.busy = reasons.Busy();
+    device.holder = reasons.BusyHolder();
 }
 
-void ProbeReservation(NeldDevice& device)
+DWORD ProbeReservation(NeldDevice& device)
 {
     DWORD holder = 0;
     const HANDLE reservation = platform::ReserveDevice(device.path.c_str(), &holder);
     if (reservation != INVALID_HANDLE_VALUE) {
         platform::ReleaseDevice(reservation);
         device.busy = false;
-        return;
+        return ERROR_SUCCESS;
     }
-    device.busy = platform::GetLastError() == ERROR_BUSY;
+    const DWORD error = platform::GetLastError();
+    device.busy = error == ERROR_BUSY;
     device.holder = device.busy ? holder : 0;
+    return error;
 }
 
-std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers)
+ScopedListing::ScopedListing(const std::string& path) { BoundLibrary()->LimitIdentityReadsTo(path); }
+ScopedListing::~ScopedListing() { BoundLibrary()->LimitIdentityReadsTo({}); }
+
+std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers, const std::string& onlyPath)
 {
     NeldHidLibrary& library = *BoundLibrary();
-    library.Enumerate();
+    {
+        const ScopedListing listing(onlyPath);
+        library.Enumerate();
+    }
     const auto& identities = library.IdentityByPath();
     std::vector<NeldDevice> devices;
     for (const std::string& path : library.DevicePaths()) {

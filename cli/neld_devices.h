@@ -19,16 +19,28 @@ struct NeldDevice {
     DWORD holder = 0;        // that process, 0 when it cannot be told
 };
 
-// The listed interfaces whose identity is the NELD one, in enumeration order.
-// Clears the target restriction when it reads identifiers.
-std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers);
+// The listed interfaces whose identity is the NELD one, in enumeration order;
+// with `onlyPath`, that one alone, and no other device is opened.
+std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers, const std::string& onlyPath = {});
+
+// Enumerations of the bound library list only `path` (every path when it is
+// empty) for the life of a scope, so no other device is opened for its identity.
+class ScopedListing {
+public:
+    explicit ScopedListing(const std::string& path);
+    ~ScopedListing();
+    ScopedListing(const ScopedListing&) = delete;
+    ScopedListing& operator=(const ScopedListing&) = delete;
+};
 
 // Reads the identifier of the device at `path` only; fills `identifier`, or
 // `busy` and `holder` when another process of ours has it.
 void ReadIdentifierOf(NeldDevice& device);
 
 // Whether another process of ours has the device reserved, without any report.
-void ProbeReservation(NeldDevice& device);
+// Returns why a reservation cannot be had: ERROR_SUCCESS when it can, ERROR_BUSY
+// when another process of ours holds it, the system's reason otherwise.
+DWORD ProbeReservation(NeldDevice& device);
 
 // The identifier in a reply, as `neld id` prints it.
 std::string IdentifierHex(const DataUSB_t& reply);

@@ -1,6 +1,7 @@
 #include "cli/option_checks.h"
 
-#include "platform/file_identity.h"
+#include "cli/explicit_selection.h"
+#include "host/files.h"
 #include "platform/open_file.h"
 
 namespace cli {
@@ -15,8 +16,8 @@ bool SameFile(const std::string& first, const std::string& second)
     if (!a.stream) return false;
     const platform::OpenedFile b = platform::OpenFileForReading(platform::FileNameFromArgument(second));
     if (!b.stream) return false;
-    const auto identityA = platform::IdentityOf(a.stream.get());
-    const auto identityB = platform::IdentityOf(b.stream.get());
+    const auto identityA = host::IdentityOf(a.stream.get());
+    const auto identityB = host::IdentityOf(b.stream.get());
     return identityA && identityB && *identityA == *identityB;
 }
 
@@ -24,14 +25,14 @@ bool SameFile(const std::string& first, const std::string& second)
 
 std::string DeviceOptionProblem(const std::string& device)
 {
-    if (device.empty()) return "neld: --device needs a path (see `neld list`); an empty one is refused\n";
+    if (device.empty()) return EmptyValueProblem("--device");
     if (LooksLikeAnOption(device)) return "neld: --device needs a path, not the option '" + device + "'\n";
     return "";
 }
 
 std::string TraceOptionProblem(const std::string& trace, const std::string& imageFile)
 {
-    if (trace.empty()) return "neld: --trace needs a file name; an empty one is refused\n";
+    if (trace.empty()) return EmptyValueProblem("--trace");
     if (LooksLikeAnOption(trace)) return "neld: --trace needs a file name, not the option '" + trace + "'\n";
     if (!imageFile.empty() && SameFile(trace, imageFile))
         return "neld: the trace file " + trace + " is the image file " + imageFile + "; it would be overwritten\n";

@@ -7,11 +7,12 @@
 #include <thread>
 
 #include "cli/exit_codes.h"
-#include "cli/failure_report.h"
+#include "cli/outcome_json.h"
 #include "cli/parallel_display.h"
 #include "cli/stop_request.h"
-#include "platform/child_process.h"
-#include "platform/host_paths.h"
+#include "host/console.h"
+#include "host/files.h"
+#include "host/processes.h"
 #include "update/Filedata.h"
 
 namespace cli {
@@ -23,7 +24,7 @@ namespace {
 std::vector<NeldDevice> DevicesToUpdate(const Selection& selection)
 {
     std::vector<NeldDevice> chosen;
-    for (const NeldDevice& device : PresentNeldDevices(!selection.identifier.empty()))
+    for (const NeldDevice& device : PresentNeldDevices(!selection.identifier.empty(), selection.device))
         if (SelectionMatches(selection, device)) chosen.push_back(device);
     return chosen;
 }
@@ -63,7 +64,7 @@ struct Board {
     std::size_t changes = 0;  // so that a look for a stop request redraws nothing
 };
 
-void ReadWorker(Board& board, std::size_t index, platform::ChildProcess& worker)
+void ReadWorker(Board& board, std::size_t index, host::ChildProcess& worker)
 {
     for (std::string line; worker.ReadLine(line);) {
         const std::lock_guard<std::mutex> locked(board.lock);
@@ -90,14 +91,9 @@ void PrintJsonProgress(const std::vector<WorkerReport>& reports, std::vector<int
         }
         if (report.finished && !ended[i]) {
             ended[i] = true;
-            PrintJson(out, Json{{"event", "device"},
-                                {"path", report.device.path},
-                                {"port", report.device.port.empty() ? Json(nullptr) : Json(report.device.port)},
-                                {"id", report.device.identifier.empty() ? Json(nullptr) : Json(report.device.identifier)},
-                                {"code", report.code},
-                                {"result", report.result},
-                                {"seconds", report.seconds},
-                                {"exit", report.exit}});
+            RunOutcome told = report.outcome;
+            told.fields = Json{{"event", "device"}};
+            PrintJson(out, OutcomeJson(told));
         }
     }
 }
@@ -117,17 +113,18 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
         report.device = device;
         board.reports.push_back(report);
     }
-    const std::filesystem::path program = platform::OwnExecutable();
-    std::vector<std::unique_ptr<platform::ChildProcess>> workers;
+    const std::filesystem::path program = host::OwnExecutable();
+    std::vector<std::unique_ptr<host::ChildProcess>> workers;
     for (const NeldDevice& device : devices)
-        workers.push_back(std::make_unique<platform::ChildProcess>(program, WorkerArguments(job, device)));
+        workers.push_back(std::make_unique<host::ChildProcess>(program, WorkerArguments(job, device)));
 
     std::vector<std::thread> readers;
     board.running = devices.size();
     for (std::size_t i = 0; i < devices.size(); ++i)
         readers.emplace_back(ReadWorker, std::ref(board), i, std::ref(*workers[i]));
 
-    ParallelDisplay display(console.err, console.errIsTerminal);
+    ParallelDisplay display(console.err, RedrawsInPlace(console.errIsTerminal),
+                            [&console] { return host::TerminalColumns(console.err); });
     std::vector<int> shown(devices.size(), -1);
     std::vector<bool> ended(devices.size(), false);
     bool stopped = false;
@@ -150,60 +147,57 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
     return {board.reports, stopped};
 }
 
-int OverallStatus(const std::vector<WorkerReport>& reports)
+// The first failing device's status, in enumeration order, and why each failed.
+RunOutcome Summary(const std::vector<WorkerReport>& reports)
 {
-    for (const WorkerReport& report : reports)
-        if (!report.Succeeded()) return report.exit;
-    return EXIT_OK;
+    RunOutcome summary;
+    summary.command = "update";
+    summary.fields = Json{{"event", "summary"}, {"devices", reports.size()}};
+    for (const WorkerReport& report : reports) {
+        if (report.Succeeded()) continue;
+        if (!summary.Failed()) summary.status = report.Exit();
+        summary.reasons.push_back(DeviceName(report.device) + ": " + report.Result());
+    }
+    return summary;
 }
 
-// The devices whose workers could not record them.
-void RecordHistory(const ParallelJob& job, const std::vector<WorkerReport>& reports, std::FILE* err)
+// The devices whose workers could not record them, with the image as this
+// process checked it where the worker could not say.
+void RecordHistory(const ParallelJob& job, const ImageFacts& image, const std::vector<WorkerReport>& reports,
+                   std::FILE* err)
 {
-    const std::string sha256 = LoadedImageSha256();
     for (const WorkerReport& report : reports) {
         if (report.recorded) continue;
-        UpdateRecord record;
-        record.port = report.device.port;
-        record.path = report.device.path;
-        record.identifier = report.device.identifier;
-        record.imageName = job.update.imageArgument;
-        record.imageSize = imageLength;
-        record.imageSha256 = sha256;
-        record.code = report.code;
-        record.result = report.result;
-        record.seconds = report.seconds;
-        AppendHistory(job.update.history, record, err);
+        RunOutcome recorded = report.outcome;
+        if (!recorded.image) recorded.image = image;
+        AppendHistory(job.update.history, RecordOf(recorded), err);
     }
 }
 
 }  // namespace
 
-int RunAll(const ParallelJob& job, const Console& console)
+RunOutcome RunAll(const ParallelJob& job, const Console& console)
 {
-    const int imageStatus = CheckImageBeforeDevices(job.update.imageArgument, job.update.json, console);
-    if (imageStatus != EXIT_OK) return imageStatus;
+    RunOutcome imageCheck = CheckImageBeforeDevices(job.update, console.err);
+    if (imageCheck.Failed()) return imageCheck;
     // This process waits for its workers to end, stopped or not, and reports what they did.
     const StopRequestScope catchStops;
     if (job.wait.wait) {
         // Until one device is there; then every device present is taken,
         // however many the selection names.
         const SelectionResult first = WaitForDevice(job.selection, job.wait, console.err);
-        if (first.exit != EXIT_OK && first.exit != EXIT_AMBIGUOUS) return ReportFailure(first.message, first.exit, job.update.json, console);
+        if (first.exit != EXIT_OK && first.exit != EXIT_AMBIGUOUS) return imageCheck.Fail(first.exit, first.message);
     }
     const std::vector<NeldDevice> devices = DevicesToUpdate(job.selection);
-    if (devices.empty()) {
-        return ReportFailure("no NELD device to update", EXIT_NO_MATCH, job.update.json, console);
-    }
+    if (devices.empty()) return imageCheck.Fail(EXIT_NO_MATCH, "no NELD device to update");
     const WorkersRun run = RunWorkers(job, devices, console);
-    const std::vector<WorkerReport>& reports = run.reports;
-    RecordHistory(job, reports, console.err);
-    const int status = run.stopped ? EXIT_INTERRUPTED : OverallStatus(reports);
-    if (run.stopped && !job.update.json)
-        std::fputs("neld: interrupted; every worker was asked to stop between two steps\n", console.err);
-    if (job.update.json) PrintJson(console.out, Json{{"event", "summary"}, {"devices", reports.size()}, {"exit", status}});
-    else PrintSummary(reports, console.out);
-    return status;
+    RecordHistory(job, *imageCheck.image, run.reports, console.err);
+    if (!job.update.json) PrintSummary(run.reports, console.out, host::TerminalColumns(console.out));
+    RunOutcome summary = Summary(run.reports);
+    if (!run.stopped) return summary;
+    summary.status = EXIT_INTERRUPTED;
+    summary.reasons.insert(summary.reasons.begin(), "interrupted; every worker was asked to stop between two steps");
+    return summary;
 }
 
 }  // namespace cli

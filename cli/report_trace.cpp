@@ -1,8 +1,7 @@
 #include "cli/report_trace.h"
 
 #include "cli/exit_codes.h"
-#include "platform/system_error.h"
-#include "platform/written_file.h"
+#include "host/files.h"
 
 namespace cli {
 namespace {
@@ -33,12 +32,12 @@ void ReportTrace::OnReport(const ChannelReport& event)
     if (!file_) {
         // No device was reached yet: nothing was exchanged, and the file stays as it was.
         if (event.outcome == ReportOutcome::NoDevice) return;
-        platform::ClearSystemError();
-        file_ = platform::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
+        host::ClearSystemError();
+        file_ = host::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
         if (!file_) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
     }
     const std::string line = TraceLine(event) + '\n';
-    platform::ClearSystemError();
+    host::ClearSystemError();
     if (std::fputs(line.c_str(), file_.get()) == EOF || std::fflush(file_.get()) != 0)
         Fail(EXIT_IO_ERROR, "cannot write the trace file");
 }
@@ -47,7 +46,7 @@ void ReportTrace::Fail(int status, const char* what)
 {
     failureStatus_ = status;
     problem_ = std::string("neld: ") + what + " " + fileName_;
-    if (const std::string reason = platform::SystemErrorText(); !reason.empty()) problem_ += ": " + reason;
+    if (const std::string reason = host::SystemErrorText(); !reason.empty()) problem_ += ": " + reason;
     problem_ += '\n';
 }
 

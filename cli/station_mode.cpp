@@ -1,7 +1,7 @@
 #include "cli/station_mode.h"
 
 #include "cli/exit_codes.h"
-#include "cli/failure_report.h"
+#include "cli/outcome_json.h"
 #include "cli/output_check.h"
 #include "cli/stop_request.h"
 #include "cli/wait_for_device.h"
@@ -18,43 +18,66 @@ void Announce(const NeldDevice& device, const UpdateJob& update, const Console& 
     std::fflush(console.out);
 }
 
-int Interrupted(unsigned updated, bool json, const Console& console)
+std::string Devices(unsigned count) { return std::to_string(count) + " device" + (count == 1 ? "" : "s"); }
+
+// `updated` devices ended their update; with `cutOff`, the next one's was stopped midway.
+std::string Interrupted(unsigned updated, bool cutOff)
 {
-    return ReportFailure("interrupted after " + std::to_string(updated) + " device" + (updated == 1 ? "" : "s"),
-                         EXIT_INTERRUPTED, json, console);
+    if (cutOff) return "interrupted during the update of device " + std::to_string(updated + 1) + ", after " +
+                       Devices(updated);
+    return "interrupted after " + Devices(updated);
+}
+
+RunOutcome Summary(unsigned updated)
+{
+    RunOutcome summary;
+    summary.command = "update";
+    summary.fields = Json{{"event", "summary"}, {"devices", updated}};
+    return summary;
 }
 
 }  // namespace
 
-int RunStation(const StationJob& job, const Console& console)
+RunOutcome RunStation(const StationJob& job, const Console& console)
 {
     // An image that cannot be sent would fail every plug alike.
-    const int imageStatus = CheckImageBeforeDevices(job.update.imageArgument, job.update.json, console);
-    if (imageStatus != EXIT_OK) return imageStatus;
+    RunOutcome imageCheck = CheckImageBeforeDevices(job.update, console.err);
+    if (imageCheck.Failed()) return imageCheck;
     const StopRequestScope catchStops;
     const WaitPolicy forEver{true, std::nullopt};
     int latestFailure = EXIT_OK;
-    for (unsigned updated = 0; job.maxDevices == 0 || updated < job.maxDevices; ++updated) {
+    unsigned updated = 0;
+    for (; job.maxDevices == 0 || updated < job.maxDevices; ++updated) {
         const WaitPolicy& wait = updated == 0 && job.firstWait.seconds ? job.firstWait : forEver;
         SelectionResult chosen = WaitForDevice(job.selection, wait, console.err);
-        if (chosen.exit == EXIT_INTERRUPTED) return Interrupted(updated, job.update.json, console);
-        if (chosen.exit != EXIT_OK) return ReportFailure(chosen.message, chosen.exit, job.update.json, console);
+        if (chosen.exit == EXIT_INTERRUPTED) return Summary(updated).Fail(EXIT_INTERRUPTED, Interrupted(updated, false));
+        if (chosen.exit != EXIT_OK) return Summary(updated).Fail(chosen.exit, chosen.message);
         if (chosen.device.identifier.empty()) ReadIdentifierOf(chosen.device);
 
         UpdateJob update = job.update;
         update.device = chosen.device;
         Announce(chosen.device, update, console);
         RestrictTargetTo(chosen.device.path);
-        const int status = UpdateOnce(update, console);
+        const RunOutcome outcome = UpdateOnce(update, console);
         RestrictTargetTo({});
-        if (status != EXIT_OK) latestFailure = status;
+        RenderOutcome(outcome, job.update.json, console);
+        if (outcome.Failed()) latestFailure = outcome.status;
 
-        if (status == EXIT_INTERRUPTED || StopRequested()) return Interrupted(updated + 1, job.update.json, console);
-        if (job.maxDevices != 0 && updated + 1 == job.maxDevices) break;
-        if (OutputFailed(console)) break;
-        if (!WaitUntilGone(chosen.device.path)) return Interrupted(updated + 1, job.update.json, console);
+        if (outcome.status == EXIT_INTERRUPTED)
+            return Summary(updated).Fail(EXIT_INTERRUPTED, Interrupted(updated, true));
+        if (StopRequested()) return Summary(updated + 1).Fail(EXIT_INTERRUPTED, Interrupted(updated + 1, false));
+        // The end of the run, or nobody would see the next device's result.
+        if ((job.maxDevices != 0 && updated + 1 == job.maxDevices) || OutputFailed(console)) {
+            ++updated;
+            break;
+        }
+        if (!WaitUntilGone(chosen.device.path))
+            return Summary(updated + 1).Fail(EXIT_INTERRUPTED, Interrupted(updated + 1, false));
     }
-    return latestFailure;
+    RunOutcome summary = Summary(updated);
+    summary.status = latestFailure;
+    if (latestFailure != EXIT_OK) summary.reasons.push_back("the latest failed update exited " + std::to_string(latestFailure));
+    return summary;
 }
 
 }  // namespace cli

@@ -19,6 +19,7 @@ struct StationJob {
 // EXIT_INTERRUPTED when stopped; after maxDevices updates, or once the
 // output has failed (nobody would see the next device's result), 0 when all
 // succeeded, else the latest failure's status.
-int RunStation(const StationJob& job, const Console& console);
+// Each update's outcome is rendered as it ends; the run's summary is returned.
+RunOutcome RunStation(const StationJob& job, const Console& console);
 
 }  // namespace cli

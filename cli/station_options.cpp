@@ -20,12 +20,12 @@ HistoryChoice StationOptions::History() const { return {noHistory, historyFile};
 
 void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
 {
-    app.add_option("--port", options.port, "use only the NELD device on this USB port (as `neld list` shows it)")
-        ->option_text("PORT")
-        ->envname("NELD_PORT");
-    app.add_option("--id", options.identifier, "use only the NELD device with this identifier (24 hex digits)")
-        ->option_text("HEX")
-        ->envname("NELD_ID");
+    app.add_option("--port", options.port,
+                   "use only the NELD device on this USB port (as `neld list` shows it); default $NELD_PORT")
+        ->option_text("PORT");
+    app.add_option("--id", options.identifier,
+                   "use only the NELD device with this identifier (24 hex digits); default $NELD_ID")
+        ->option_text("HEX");
     options.wait = app.add_option("--wait", options.waitText,
                                   "id, update: wait for a matching device that is not busy, SECONDS at most "
                                   "(write --wait=SECONDS; without, for ever)")

@@ -16,9 +16,9 @@ StopRequestScope::~StopRequestScope() { --scopeDepth; }
 
 bool StopRequested()
 {
-    if (requestedHere || platform::InterruptScope::Requested()) return true;
+    if (requestedHere || host::InterruptScope::Requested()) return true;
     // Once seen, the end stays a request: the pipe cannot come back.
-    if (watchingInput && platform::StandardInputEnded()) requestedHere = true;
+    if (watchingInput && host::StandardInputEnded()) requestedHere = true;
     return requestedHere;
 }
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/interrupt.h"
+#include "host/console.h"
 
 namespace cli {
 
@@ -20,7 +20,7 @@ public:
     StopRequestScope& operator=(const StopRequestScope&) = delete;
 
 private:
-    std::optional<platform::InterruptScope> interrupt_;
+    std::optional<host::InterruptScope> interrupt_;
 };
 
 bool StopRequested();

@@ -1,15 +1,17 @@
 #include "cli/update_command.h"
 
 #include <chrono>
+#include <functional>
 
 #include "cli/exit_codes.h"
 #include "cli/failure_reason.h"
-#include "cli/failure_report.h"
-#include "cli/run_watch.h"
+#include "cli/image_report.h"
+#include "cli/progress_display.h"
 #include "cli/stop_request.h"
+#include "host/console.h"
+#include "host/timing.h"
 #include "platform/device_port.h"
 #include "platform/open_file.h"
-#include "platform/timer_slack.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"
 #include "update/update_sequencer.h"
@@ -17,127 +19,144 @@
 namespace cli {
 namespace {
 
-struct Outcome {
-    int status = 0;  // the exit status of the update alone
-    int code = 0;    // the update's error code, for the record
-    std::string reservationProblem;  // why the device could not be had; empty when it could
-    std::string path;
-    double seconds = 0;
-};
+using Clock = std::chrono::steady_clock;
 
-// The update with JSON Lines: progress events now, the result after.
-int JsonUpdate(const std::string& imageArgument, std::FILE* out)
+// Steps of a successful update of an image of `length` bytes: start, header, blocks and group ends.
+unsigned StepsOf(std::uint32_t length)
 {
-    std::uint64_t fileSize = 0;
-    if (!LoadImage(platform::FileNameFromArgument(imageArgument), fileSize)) return EXIT_NO_INPUT;
+    const ImageShape shape = ShapeOf(length);
+    return shape.WellFormed() ? 2 + shape.records + shape.groups : 0;
+}
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The sequencer with the progress shown as the mode wants it: JSON events, or the bar.
+std::uint8_t RunWithProgress(bool json, const Console& console, Clock::time_point started)
+{
     const StopRequestScope catchStops;
-    return RunUpdate(
-        [] {},
-        [out, shown = -1](int percent) mutable {
-            if (percent == shown) return;
-            shown = percent;
-            PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
-        },
-        [] { return StopRequested(); });
-}
-
-// The update's own code behind the text form's exit status.
-int CodeOf(int status)
-{
-    // A reservation refuses the first report.
-    if (status == EXIT_BUSY || status == EXIT_CANNOT_RESERVE) return ERR_START;
-    if (status == EXIT_INTERRUPTED) return ERR_STOPPED;
-    return status;
-}
-
-Outcome Run(const UpdateJob& job, const Console& console)
-{
-    const platform::TightTimerSlackScope tightSleeps;
-    const ScopedRunWatch watching;
-    // An update's reasons are its own, not an earlier device's.
-    FailureReasons reasons;
-    const ScopedChannelObserver observing(reasons);
-    const auto start = std::chrono::steady_clock::now();
-    Outcome outcome;
-    if (job.json) {
-        outcome.code = JsonUpdate(job.imageArgument, console.out);
-        outcome.status = outcome.code == ERR_STOPPED ? EXIT_INTERRUPTED : outcome.code;
-        if (outcome.code == ERR_START) outcome.status = ReservationStatus(outcome.status, reasons);
-    } else {
-        outcome.status = UpdateDevice(platform::FileNameFromArgument(job.imageArgument), job.imageArgument, console,
-                                      reasons);
-        outcome.code = CodeOf(outcome.status);
+    const auto stop = [] { return StopRequested(); };
+    if (json) {
+        return RunUpdate(
+            [] {},
+            [out = console.out, shown = -1](int percent) mutable {
+                if (percent == shown) return;
+                shown = percent;
+                PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
+            },
+            stop);
     }
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (outcome.status == EXIT_BUSY || outcome.status == EXIT_CANNOT_RESERVE)
-        outcome.reservationProblem = watching.watch.ReservationProblem();
-    outcome.path = watching.watch.path.empty() ? job.device.path : watching.watch.path;
-    return outcome;
+    ProgressDisplay progress(
+        console.err, console.errIsTerminal, [&console] { return host::TerminalColumns(console.err); },
+        [started] { return SecondsSince(started); });
+    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); }, stop);
+    progress.Finish();
+    return code;
 }
 
-Json ResultEvent(const UpdateRecord& record, int exitStatus, const std::string& error)
+std::string Interrupted(unsigned confirmed, unsigned totalSteps)
 {
-    Json event = HistoryLine(record);
-    event.erase("time");
-    event.erase("host");
-    event["event"] = "result";
-    event["exit"] = exitStatus;
-    if (!error.empty()) event["error"] = error;
-    return event;
+    if (confirmed == 0) return "interrupted before the first step; nothing was sent";
+    return "interrupted after step " + std::to_string(confirmed) + " of " + std::to_string(totalSteps) +
+           "; the device holds a partial image, run the update again";
+}
+
+// Told of the whole file: a load of a long one holds only its first bytes.
+std::string MalformedReason(const std::string& imageName, std::uint64_t fileSize)
+{
+    return imageName + ": " + ImageFaultReason(ShapeOf(fileSize));
+}
+
+// The status and the reasons of an update that ran to `code`.
+void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, const FailureReasons& reasons)
+{
+    outcome.code = code;
+    outcome.stepsConfirmed = reasons.StepsSent() == 0 ? 0 : reasons.StepsSent() - 1;
+    if (code == 0) {
+        outcome.stepsConfirmed = reasons.StepsSent();
+        outcome.result = DescribeUpdateResult(code);
+        return;
+    }
+    if (code == ERR_STOPPED) {
+        outcome.result = "interrupted";
+        outcome.Fail(EXIT_INTERRUPTED, Interrupted(reasons.StepsSent(), outcome.totalSteps));
+        return;
+    }
+    outcome.result = DescribeUpdateResult(code);
+    // A reservation refuses the first report.
+    outcome.status = code == ERR_START ? ReservationStatus(code, reasons) : code;
+    if (code == ERR_IMAGE) outcome.reasons.push_back(MalformedReason(outcome.image->name, fileSize));
+    outcome.AddReasonLines(reasons.Explain(outcome.totalSteps));
 }
 
 }  // namespace
 
-int CheckImageBeforeDevices(const std::string& imageArgument, bool json, const Console& console)
+RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err)
 {
-    std::string message;
-    int status = EXIT_OK;
+    RunOutcome outcome;
+    outcome.command = "update";
     std::uint64_t fileSize = 0;
-    if (!LoadImage(platform::FileNameFromArgument(imageArgument), fileSize)) {
-        status = EXIT_NO_INPUT;
-        message = "cannot open " + imageArgument;
-    } else if (!ShapeOf(imageLength).WellFormed()) {
-        status = ERR_IMAGE;
-        message = imageArgument + ": " + DescribeUpdateResult(ERR_IMAGE) + " (see `neld check`)";
-    }
-    return status == EXIT_OK ? EXIT_OK : ReportFailure(message, status, json, console);
+    if (!LoadImage(platform::FileNameFromArgument(job.imageArgument), fileSize))
+        return outcome.Fail(EXIT_NO_INPUT, "cannot open " + job.imageArgument);
+    outcome.image = ImageFacts{job.imageArgument, imageLength, LoadedImageSha256()};
+    if (ShapeOf(imageLength).WellFormed()) return outcome;
+    outcome.fields = Json{{"event", "result"}};
+    outcome.code = ERR_IMAGE;
+    outcome.result = DescribeUpdateResult(ERR_IMAGE);
+    outcome.Fail(ERR_IMAGE, MalformedReason(job.imageArgument, fileSize));
+    AppendHistory(job.history, RecordOf(outcome), err);
+    return outcome;
 }
 
-int UpdateOnce(const UpdateJob& job, const Console& console, UpdateRecord* recordOut)
+UpdateRecord RecordOf(const RunOutcome& outcome)
+{
+    UpdateRecord record;
+    if (outcome.device) {
+        record.port = outcome.device->port;
+        record.path = outcome.device->path;
+        record.identifier = outcome.device->identifier;
+    }
+    if (outcome.image) {
+        record.imageName = outcome.image->name;
+        record.imageSize = static_cast<std::uint32_t>(outcome.image->size);
+        record.imageSha256 = outcome.image->sha256;
+    }
+    record.code = outcome.code.value_or(outcome.status);
+    record.result = !outcome.result.empty() ? outcome.result : outcome.Error();
+    record.seconds = outcome.seconds;
+    return record;
+}
+
+RunOutcome UpdateOnce(const UpdateJob& job, const Console& console)
 {
     // The steps end at a stop request and the rest of the run records it: the
     // scope keeps a request (on Windows, a closing console too) from ending the
     // process before then.
     const StopRequestScope untilRecorded;
-    const Outcome outcome = Run(job, console);
-    if (outcome.status == EXIT_NO_INPUT) {
-        // The text form has said so already.
-        if (job.json) PrintJson(console.out, JsonError("cannot open " + job.imageArgument, EXIT_NO_INPUT));
-        return EXIT_NO_INPUT;
-    }
+    RunOutcome outcome;
+    outcome.command = "update";
+    outcome.fields = Json{{"event", "result"}};
+    const host::TightTimerSlackScope tightSleeps;
+    // An update's reasons are its own, not an earlier device's.
+    FailureReasons reasons;
+    const ScopedChannelObserver observing(reasons);
+    std::uint64_t fileSize = 0;
+    if (!LoadImage(platform::FileNameFromArgument(job.imageArgument), fileSize))
+        return outcome.Fail(EXIT_NO_INPUT, "cannot open " + job.imageArgument);
+    outcome.image = ImageFacts{job.imageArgument, imageLength, LoadedImageSha256()};
+    outcome.totalSteps = StepsOf(imageLength);
 
-    UpdateRecord record;
-    record.port =
-        job.device.port.empty() && !outcome.path.empty() ? platform::PortOfDevicePath(outcome.path) : job.device.port;
-    record.path = outcome.path;
-    record.identifier = job.device.identifier;
-    record.imageName = job.imageArgument;
-    record.imageSize = imageLength;
-    record.imageSha256 = LoadedImageSha256();
-    record.code = outcome.code;
-    record.result = outcome.code == ERR_STOPPED ? "interrupted" : DescribeUpdateResult(static_cast<unsigned>(outcome.code));
-    record.seconds = outcome.seconds;
-    if (recordOut != nullptr) *recordOut = record;
+    const Clock::time_point start = Clock::now();
+    const std::uint8_t code = RunWithProgress(job.json, console, start);
+    outcome.seconds = SecondsSince(start);
+    NeldDevice& device = outcome.device.emplace(job.device);
+    if (const std::string reached = reasons.DevicePath(); !reached.empty()) device.path = reached;
+    if (device.port.empty() && !device.path.empty()) device.port = platform::PortOfDevicePath(device.path);
+    Conclude(outcome, code, fileSize, reasons);
 
-    int exitStatus = outcome.status;
-    std::string error = outcome.reservationProblem;
-    if (outcome.status == EXIT_INTERRUPTED) error = "interrupted; the device may hold a partial image";
-    if (!AppendHistory(job.history, record, console.err) && exitStatus == EXIT_OK) {
-        exitStatus = EXIT_CANNOT_CREATE;
-        error = "the update succeeded but could not be recorded in the history file";
-    }
-    if (job.json) PrintJson(console.out, ResultEvent(record, exitStatus, error));
-    return exitStatus;
+    if (!AppendHistory(job.history, RecordOf(outcome), console.err) && !outcome.Failed())
+        outcome.Fail(EXIT_CANNOT_CREATE,
+                     "the update succeeded but could not be recorded in the history file " + job.history.File().u8string());
+    return outcome;
 }
 
 }  // namespace cli

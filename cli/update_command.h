@@ -1,5 +1,6 @@
-// One update of one device, as `neld update` runs it: the result as text or
-// as JSON Lines, a busy device told apart, and a line in the history.
+// One update of one device, as `neld update` runs it: progress as a bar,
+// lines or JSON events, then its outcome (a busy device told apart), and a
+// line in the history.
 #pragma once
 
 #include <string>
@@ -17,13 +18,17 @@ struct UpdateJob {
     HistoryChoice history;
 };
 
-// The update's exit status: its error code, EXIT_NO_INPUT, EXIT_BUSY, or
-// EXIT_CANNOT_CREATE when a successful update could not be recorded.
-// `record` receives what the history line holds.
-int UpdateOnce(const UpdateJob& job, const Console& console, UpdateRecord* record = nullptr);
+// Its status is the update's error code, EXIT_NO_INPUT, EXIT_BUSY,
+// EXIT_INTERRUPTED, or EXIT_CANNOT_CREATE when a successful update could not
+// be recorded.
+RunOutcome UpdateOnce(const UpdateJob& job, const Console& console);
 
-// For modes that update many devices with one image: EXIT_OK when the image
-// opens and is well-formed, else its status, said once.
-int CheckImageBeforeDevices(const std::string& imageArgument, bool json, const Console& console);
+// For modes that update many devices with one image: a success (with the
+// image's facts) when the image opens and is well-formed, else why not. A
+// malformed image is recorded in the history as a single update records it.
+RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err);
+
+// The history line's content for an update's outcome.
+UpdateRecord RecordOf(const RunOutcome& outcome);
 
 }  // namespace cli

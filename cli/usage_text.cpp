@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "cli/exit_codes.h"
+#include "cli/explicit_selection.h"
 #include "cli/option_checks.h"
 
 namespace cli {
 namespace {
 // Options that take the next word as their value.
-constexpr const char* kValueOptions[] = {"--trace", "--device"};
+constexpr const char* kValueOptions[] = {"--trace", "--device", "--port", "--id", "--history"};
 constexpr const char* kHelpOption = "--help";
 // Every word after it is a file name.
 constexpr const char* kEndOfOptions = "--";
@@ -24,7 +25,10 @@ bool TakesValue(const std::string& word)
 
 std::string ValueProblem(const std::string& option, const std::string& value)
 {
-    return option == "--device" ? DeviceOptionProblem(value) : TraceOptionProblem(value, "");
+    if (value.empty()) return EmptyValueProblem(option);
+    if (option == "--device") return DeviceOptionProblem(value);
+    if (option == "--trace") return TraceOptionProblem(value, "");
+    return "";
 }
 
 std::string ShownCode(const ExitStatus& status)

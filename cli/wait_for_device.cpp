@@ -12,7 +12,7 @@ namespace {
 
 bool StillPresent(const std::string& path)
 {
-    const std::vector<NeldDevice> present = PresentNeldDevices(false);
+    const std::vector<NeldDevice> present = PresentNeldDevices(false, path);
     return std::any_of(present.begin(), present.end(), [&path](const NeldDevice& d) { return d.path == path; });
 }
 

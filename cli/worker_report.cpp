@@ -1,29 +1,38 @@
 #include "cli/worker_report.h"
 
 #include "cli/exit_codes.h"
-#include "platform/child_process.h"
+#include "cli/outcome_json.h"
+#include "host/processes.h"
 
 namespace cli {
+namespace {
+
+constexpr const char* kMessagePrefix = "neld: ";
+
+}  // namespace
 
 bool WorkerReport::Take(const std::string& line)
 {
     const Json document = Json::parse(line, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return false;
-    const std::string event = document.value("event", "");
-    if (event == "progress") {
+    if (document.is_discarded() || !document.is_object()) {
+        if (line.rfind(kMessagePrefix, 0) == 0) message = line.substr(std::string(kMessagePrefix).size());
+        return false;
+    }
+    if (document.value("event", "") == "progress") {
         percent = document.value("percent", percent);
         return true;
     }
-    if (event != "result" && !document.contains("error")) return false;
+    if (!document.contains("exit")) return false;
     hasResult = true;
-    recorded = event == "result";
-    exit = document.value("exit", 1);
-    code = document.value("code", exit);
-    result = document.contains("error") && document["error"].is_string() ? document["error"].get<std::string>()
-                                                                           : document.value("result", "");
-    seconds = document.value("seconds", 0.0);
-    if (device.identifier.empty() && document.contains("id") && document["id"].is_string())
-        device.identifier = document["id"].get<std::string>();
+    recorded = document.value("event", "") == "result";
+    outcome = OutcomeFromJson(document);
+    outcome.command = "update";
+    // What the parent knew of the device stays known where the worker did not say.
+    NeldDevice& told = outcome.device ? *outcome.device : outcome.device.emplace(device);
+    if (told.path.empty()) told.path = device.path;
+    if (told.port.empty()) told.port = device.port;
+    if (told.identifier.empty()) told.identifier = device.identifier;
+    device = told;
     return true;
 }
 
@@ -32,11 +41,19 @@ void WorkerReport::Ended(int status)
     finished = true;
     if (hasResult) return;
     // It crashed, or was killed, before it could say how its update went.
-    exit = status > 0 ? status : EXIT_FAILED;
-    code = exit;
-    result = status == platform::CHILD_NOT_STARTED
-                 ? std::string("the worker could not be started")
-                 : "the worker ended without a result (exit status " + std::to_string(status) + ")";
+    outcome.command = "update";
+    outcome.device = device;
+    std::string why = status == host::CHILD_NOT_STARTED
+                          ? std::string("the worker could not be started")
+                          : "the worker ended without a result (exit status " + std::to_string(status) + ")";
+    if (!message.empty()) why += ": " + message;
+    outcome.Fail(status > 0 ? status : EXIT_FAILED, why);
+}
+
+std::string WorkerReport::Result() const
+{
+    if (outcome.Failed() && !outcome.reasons.empty()) return outcome.Error();
+    return outcome.result;
 }
 
 }  // namespace cli

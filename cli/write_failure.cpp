@@ -1,6 +1,6 @@
 #include "cli/write_failure.h"
 
-#include "platform/system_error.h"
+#include "host/files.h"
 
 namespace cli {
 namespace {
@@ -17,17 +17,17 @@ NotedFailure noted;
 
 void WriteNotingFailure(std::FILE* stream, std::string_view text)
 {
-    platform::ClearSystemError();
+    host::ClearSystemError();
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
-    if (std::ferror(stream) && noted.stream == nullptr) noted = {stream, platform::SystemErrorText()};
+    if (std::ferror(stream) && noted.stream == nullptr) noted = {stream, host::SystemErrorText()};
 }
 
 std::optional<std::string> WriteFailure(std::FILE* stream)
 {
-    platform::ClearSystemError();
+    host::ClearSystemError();
     const bool flushed = std::fflush(stream) == 0;
-    const std::string reason = flushed ? std::string() : platform::SystemErrorText();
+    const std::string reason = flushed ? std::string() : host::SystemErrorText();
     const NotedFailure earlier = noted.stream == stream ? noted : NotedFailure{};
     if (noted.stream == stream) noted = {};
     if (flushed && !std::ferror(stream)) return std::nullopt;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hid/collision_wait.h"
 #include "hid/narrow_text.h"
 #include "platform/backend.h"
 #include "platform/handles.h"
@@ -27,10 +28,6 @@ inline constexpr std::size_t IDENTITY_TEXT_BYTES = 1000;
 // A manufacturer text longer than this is followed by the product text.
 inline constexpr std::size_t SHORT_MANUFACTURER_BYTES = 2;
 inline constexpr DWORD ENUMERATION_FLAGS = DIGCF_PRESENT | DIGCF_DEVICEINTERFACE;
-// An open refused only because another holder has the device for one report
-// is tried again, for at most this long in all.
-inline constexpr DWORD OPEN_RETRY_INTERVAL_MS = 5;
-inline constexpr DWORD OPEN_RETRY_LIMIT_MS = 50;
 
 // Where the latest report operation failed, for explaining the failure.
 enum class ReportStage : std::uint8_t { None, Open, Report };
@@ -52,6 +49,7 @@ public:
         Resolve(getProductString, "HidD_GetProductString");
         Resolve(getFeature, "HidD_GetFeature");
         Resolve(setFeature, "HidD_SetFeature");
+        // The next five are resolved as the program always has, and never called.
         Resolve(getNumInputBuffers, "HidD_GetNumInputBuffers");
         Resolve(getInputReport, "HidD_GetInputReport");
         Resolve(getPreparsedData, "HidD_GetPreparsedData");
@@ -155,14 +153,10 @@ private:
 
     static HANDLE OpenDevice(const std::string& path)
     {
-        for (DWORD waited = 0;; waited += OPEN_RETRY_INTERVAL_MS) {
-            const HANDLE device = platform::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                                        FILE_FLAG_OVERLAPPED, nullptr);
-            if (device != INVALID_HANDLE_VALUE || waited >= OPEN_RETRY_LIMIT_MS ||
-                platform::GetLastError() != ERROR_SHARING_VIOLATION)
-                return device;
-            platform::Sleep(OPEN_RETRY_INTERVAL_MS);
-        }
+        return WaitOutCollision(ERROR_SHARING_VIOLATION, [&] {
+            return platform::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                                         nullptr);
+        });
     }
 
     struct FreeDeleter {

@@ -1,6 +1,6 @@
 #include "protocol/device_run.h"
 
-#include "hid/HIDLibrary.h"
+#include "hid/collision_wait.h"
 #include "platform/backend.h"
 
 namespace {
@@ -22,13 +22,7 @@ RunState& State()
 // briefly as a refused open.
 HANDLE Reserve(const std::string& path, DWORD& holder)
 {
-    for (DWORD waited = 0;; waited += OPEN_RETRY_INTERVAL_MS) {
-        const HANDLE reservation = platform::ReserveDevice(path.c_str(), &holder);
-        if (reservation != INVALID_HANDLE_VALUE || waited >= OPEN_RETRY_LIMIT_MS ||
-            platform::GetLastError() != ERROR_BUSY)
-            return reservation;
-        platform::Sleep(OPEN_RETRY_INTERVAL_MS);
-    }
+    return WaitOutCollision(ERROR_BUSY, [&] { return platform::ReserveDevice(path.c_str(), &holder); });
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Every way a device or its platform can fail an update, at the first, a
-// middle and the last command where that differs. The expected traffic is
-// worked out from the protocol's rules: each healthy step is one pump, a 5 ms
-// pause, one lookup and send, a 10 ms pause and one lookup and read; a lookup
-// in this world is one enumeration when it finds the device and two when it
-// does not (the other interfaces make the bound larger than the list).
+// middle and the last command where that differs. What is checked is what
+// the protocol promises: each healthy step is one pump, a 5 ms pause, one
+// send, a 10 ms pause and one read; the failing step sends and reads what its
+// ending allows; nothing is left open; and the next run delivers the whole
+// image. How many enumerations and opens a lookup costs is the lookup's own
+// business (target_device_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,11 +103,14 @@ public:
     void Arrange(const Case& c)
     {
         const unsigned before = c.step - 1;  // healthy steps before the failing one
-        // Two lookups per healthy step, one enumeration each.
-        const unsigned strikeEnumeration = 2 * before + (c.at == At::Send ? 1 : 2);
-        const auto strike = [this, strikeEnumeration](std::function<void()> apply) {
-            world_.beforeEnumeration = [strikeEnumeration, apply](unsigned enumeration) {
-                if (enumeration == strikeEnumeration) apply();
+        // Struck by what the device has seen, at the first lookup after it:
+        // every healthy step is one report set and one read.
+        const std::size_t setsAtStrike = before + (c.at == At::Send ? 0 : 1);
+        const auto strike = [this, before, setsAtStrike](std::function<void()> apply) {
+            world_.beforeEnumeration = [this, before, setsAtStrike, apply, struck = false](unsigned) mutable {
+                if (struck || device->SetReports().size() != setsAtStrike || device->Reads() != before) return;
+                struck = true;
+                apply();
             };
         };
         switch (c.fault) {
@@ -198,9 +202,6 @@ TEST_P(FaultMatrix, StopsAtTheFaultAndTheNextRunDeliversTheWholeImage)
     const bool sendAccepted = sendReachesDevice && ending != Ending::SendRefused;
     const unsigned polls = ending == Ending::NoEcho ? REPLY_MAX_READS : (sendAccepted ? 1 : 0);
     const unsigned readsAtFailure = ending == Ending::NoEcho ? REPLY_MAX_READS : (ending == Ending::ReadFails ? 1 : 0);
-    const bool lookupFails = ending == Ending::SendLookupFails || ending == Ending::PollLookupFails;
-    const unsigned enumerationsPerFailedLookup = c.fault == Fault::HidDllMissing ? 1 : 2;
-    const unsigned goodLookups = 2 * before + (sendReachesDevice ? 1 : 0) + readsAtFailure;
 
     EXPECT_EQ(static_cast<unsigned>(pumps), c.step);
     EXPECT_EQ(progress.size(), c.step);
@@ -210,17 +211,23 @@ TEST_P(FaultMatrix, StopsAtTheFaultAndTheNextRunDeliversTheWholeImage)
     EXPECT_EQ(device->SetReports().size(), before + (sendAccepted ? 1 : 0));
     EXPECT_EQ(Count(Call::GetFeature), before + readsAtFailure);
     EXPECT_EQ(device->Reads(), before + readsAtFailure);
-    EXPECT_EQ(Count(Call::GetClassDevs), goodLookups + (lookupFails ? enumerationsPerFailedLookup : 0));
 
     std::vector<DWORD> sleeps;
     for (unsigned i = 0; i < before; ++i) sleeps.insert(sleeps.end(), {STEP_DELAY_MS, REPLY_POLL_INTERVAL_MS});
     sleeps.push_back(STEP_DELAY_MS);
     sleeps.insert(sleeps.end(), polls, REPLY_POLL_INTERVAL_MS);
-    // A held device is tried again for a while at each open of the failed lookup.
-    if (c.fault == Fault::HeldByOther)
-        sleeps.insert(sleeps.end(), enumerationsPerFailedLookup * (OPEN_RETRY_LIMIT_MS / OPEN_RETRY_INTERVAL_MS),
-                      OPEN_RETRY_INTERVAL_MS);
-    EXPECT_EQ(world.clock.Sleeps(), sleeps);
+    const std::vector<DWORD>& slept = world.clock.Sleeps();
+    ASSERT_GE(slept.size(), sleeps.size());
+    EXPECT_TRUE(std::equal(sleeps.begin(), sleeps.end(), slept.begin()));
+    // Only a held device is waited for after that, at least for the open limit, in retry pauses.
+    const std::vector<DWORD> retries(slept.begin() + static_cast<std::ptrdiff_t>(sleeps.size()), slept.end());
+    if (c.fault == Fault::HeldByOther) {
+        EXPECT_GE(retries.size(), OPEN_RETRY_LIMIT_MS / OPEN_RETRY_INTERVAL_MS);
+        EXPECT_EQ(std::count(retries.begin(), retries.end(), OPEN_RETRY_INTERVAL_MS),
+                  static_cast<std::ptrdiff_t>(retries.size()));
+    } else {
+        EXPECT_TRUE(retries.empty());
+    }
 
     // Every report that went out carries the next number, and none follows the failure.
     std::uint16_t expected = After(c.counterAtStart, 1);

@@ -299,4 +299,35 @@ TEST_F(HidLibraryTest, APresentInterfaceHasThePortItWasGivenAndAnUnpluggedOneNon
     EXPECT_EQ(platform::PortOfDevicePath(neld), "");
 }
 
+// The entry points are plain functions: once the world that handed them out
+// is gone they reach nothing, and a later world only once it hands them out.
+TEST(StandInEntryPoints, AWorldThatIsGoneIsNeverReached)
+{
+    HidD_GetFeature_t getFeature = nullptr;
+    HidD_GetString_t getProduct = nullptr;
+    {
+        sim_world::ScopedWorld gone;
+        const HMODULE dll = gone.LoadLibraryA("HID.DLL");
+        getFeature = EntryPointCast<HidD_GetFeature_t>(gone.GetProcAddress(dll, "HidD_GetFeature"));
+        getProduct = EntryPointCast<HidD_GetString_t>(gone.GetProcAddress(dll, "HidD_GetProductString"));
+    }
+    ASSERT_NE(getFeature, nullptr);
+    ASSERT_NE(getProduct, nullptr);
+    sim_world::ScopedWorld next;
+    const std::string path = next.AddNeld(std::make_shared<device_model::NeldDevice>()).path;
+    const HANDLE device =
+        next.CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    std::uint8_t report[REPORT_SIZE] = {};
+    wchar_t text[16] = {};
+    EXPECT_EQ(getFeature(device, report, sizeof report), 0);
+    EXPECT_EQ(getProduct(device, text, sizeof text), 0);
+    EXPECT_EQ(next.journal.Count(Call::GetFeature) + next.journal.Count(Call::ProductString), 0u);
+
+    next.GetProcAddress(next.LoadLibraryA("HID.DLL"), "HidD_GetProductString");
+    EXPECT_EQ(getProduct(device, text, sizeof text), 1);
+    EXPECT_EQ(std::wstring(text), L"<NELD> ");
+    EXPECT_TRUE(next.CloseHandle(device));
+}
+
 }  // namespace

@@ -5,10 +5,9 @@
 #include <thread>
 
 #include "cli/history.h"
+#include "host/digests.h"
+#include "host/files.h"
 #include "neld_fixture.h"
-#include "platform/host_paths.h"
-#include "platform/locked_append.h"
-#include "platform/sha256.h"
 
 namespace {
 
@@ -16,8 +15,8 @@ using test::HexOf;
 
 std::string HexDigest(const std::string& text)
 {
-    const auto digest = platform::Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    return digest ? platform::Sha256Hex(*digest) : "no digest";
+    const auto digest = host::Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return digest ? host::Sha256Hex(*digest) : "no digest";
 }
 
 TEST(Sha256Test, KnownDigests)
@@ -42,7 +41,7 @@ TEST_F(HistoryTest, AnUpdateRecordsOneLineWithEverythingKnownOfIt)
     EXPECT_TRUE(std::regex_match(line["time"].get<std::string>(),
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
         << line["time"];
-    EXPECT_EQ(line["host"], platform::HostName());
+    EXPECT_EQ(line["host"], host::HostName());
     EXPECT_EQ(line["path"], world.interfaces[0].path);
     EXPECT_EQ(line["id"], "ABCD00000000000000000000");
     EXPECT_EQ(line["image"], image);
@@ -63,7 +62,7 @@ TEST_F(HistoryTest, WhereTheLinesGo)
 {
     AddDevice();
     const std::string image = Image("image.neld", 2);
-    const std::filesystem::path standard = platform::NeldStateDirectory() / "history.jsonl";
+    const std::filesystem::path standard = host::NeldStateDirectory() / "history.jsonl";
     ASSERT_FALSE(standard.empty());
     std::filesystem::remove(standard);
     ASSERT_EQ(Neld({"update", image}), 0);
@@ -91,7 +90,7 @@ TEST_F(HistoryTest, ConcurrentAppendsNeverInterleaveOrLoseALine)
         writers.emplace_back([&, w] {
             for (int i = 0; i < kLinesEach; ++i) {
                 const nlohmann::json line = {{"writer", w}, {"line", i}, {"padding", padding}};
-                EXPECT_TRUE(platform::AppendLineLocked(history, line.dump() + "\n"));
+                EXPECT_TRUE(host::AppendLineLocked(history, line.dump() + "\n"));
             }
         });
     }
@@ -110,7 +109,7 @@ TEST_F(HistoryTest, HistoryShowsTheLatestEntries)
         cli::UpdateRecord record;
         record.imageName = "image" + std::to_string(i) + ".neld";
         record.identifier = "ID" + std::to_string(i);
-        ASSERT_TRUE(platform::AppendLineLocked(history, cli::HistoryLine(record).dump() + "\n"));
+        ASSERT_TRUE(host::AppendLineLocked(history, cli::HistoryLine(record).dump() + "\n"));
     }
     {
         std::ofstream cut(history, std::ios::app);

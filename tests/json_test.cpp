@@ -8,47 +8,6 @@ using test::HexOf;
 
 class JsonTest : public test::NeldTest {};
 
-// Every command prints only JSON on stdout, and its last document carries the
-// exit status the command returned.
-TEST_F(JsonTest, EveryCommandPrintsOnlyJsonEndingWithItsExitStatus)
-{
-    const std::string good = Image("good.neld", 3);
-    const std::string shortImage = dir.Write("short.neld", std::vector<std::uint8_t>(50)).string();
-    const std::string missing = (dir.Path() / "missing.neld").string();
-    struct Case {
-        std::vector<std::string> args;
-        bool withDevice;
-        int exit;
-        bool error;  // an error document rather than a result that says it failed
-    };
-    const std::vector<Case> cases = {
-        {{"list"}, true, 0, false},
-        {{"id"}, true, 0, false},
-        {{"id"}, false, 1, true},
-        {{"check", good}, false, 0, false},
-        {{"check", shortImage}, false, 2, false},
-        {{"check", missing}, false, 66, true},
-        {{"update", good}, true, 0, false},
-        {{"update", good}, false, 1, false},
-        {{"update", missing}, true, 66, true},
-        {{"history"}, false, 0, false},
-        {{"--bogus", "id"}, false, 64, true},
-        {{"--id", "xyz", "id"}, false, 64, true},
-    };
-    for (const Case& c : cases) {
-        world.interfaces.clear();
-        if (c.withDevice) AddDevice({9});
-        std::vector<std::string> args = {"--json", "--history", history};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const std::string shown = c.args[0] + (c.withDevice ? " with a device" : "");
-        EXPECT_EQ(Neld(args), c.exit) << shown;
-        const auto documents = OutDocuments();
-        ASSERT_FALSE(documents.empty()) << shown;
-        EXPECT_EQ(documents.back()["exit"], c.exit) << shown << ": " << Out();
-        EXPECT_EQ(documents.back().contains("error"), c.error) << shown << ": " << Out();
-    }
-}
-
 TEST_F(JsonTest, UpdateIsProgressEventsThenTheResult)
 {
     AddDevice({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "cli/stop_request.h"
 #include "neld_fixture.h"
 
@@ -71,6 +73,17 @@ TEST_F(StationTest, AStopRequestEndsTheStationBetweenDevices)
     EXPECT_NE(Out().find("neld: updating " + world.interfaces[0].path + ", identifier " + HexOf(kA)),
               std::string::npos)
         << Out();
+
+#if !defined(_WIN32)
+    // Stopped within the first device's update, no device was updated.
+    world.beforeEnumeration = [a](unsigned) {
+        if (a->Starts() == 2) std::raise(SIGINT);
+    };
+    EXPECT_EQ(Neld({"--history", history, "update", "--each", Image("image.neld", 5)}), 130);
+    cli::ClearStopRequest();
+    EXPECT_NE(Err().find("neld: interrupted during the update of device 1, after 0 devices\n"), std::string::npos)
+        << Err();
+#endif
 }
 
 TEST_F(StationTest, AnImageThatCannotBeSentEndsTheStationAtOnce)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
+#include "platform/sim/demo_world.h"
 #include "world_fixture.h"
 
 namespace {
@@ -52,6 +54,46 @@ TEST_F(TargetDeviceTest, FirstOfTwoMatchingDevicesIsAlwaysUsed)
     // Each send is one enumeration (opening both listed devices) and one open for the report.
     EXPECT_EQ(Count(Call::GetClassDevs), 3u);
     EXPECT_EQ(Count(Call::Open), 3u * 3u);
+}
+
+// What one lookup costs among the demo's interfaces (a mouse, the NELD
+// device, a keyboard): one enumeration when it finds the device; two when it
+// does not, since the other interfaces make the bound larger than the list;
+// and for a held device, the open retries at each identity read.
+TEST_F(TargetDeviceTest, WhatOneLookupCostsInCalls)
+{
+    constexpr unsigned kRetries = OPEN_RETRY_LIMIT_MS / OPEN_RETRY_INTERVAL_MS;
+    struct Case {
+        const char* name;
+        std::function<void(sim_world::HidWorld&)> fault;
+        bool found;
+        std::size_t enumerations;
+        std::size_t opens;
+        std::size_t sleeps;
+    };
+    const Case cases[] = {
+        {"healthy", [](sim_world::HidWorld&) {}, true, 1, 1, 0},
+        {"unplugged", [](sim_world::HidWorld& w) { w.interfaces[1].device->Unplug(); }, false, 2, 0, 0},
+        {"held by another", [](sim_world::HidWorld& w) { w.interfaces[1].heldByOther = true; }, false, 2,
+         2 * (kRetries + 1), 2 * kRetries},
+        {"strings fail", [](sim_world::HidWorld& w) { w.interfaces[1].stringsFail = true; }, false, 2, 2, 0},
+        {"no HID.DLL", [](sim_world::HidWorld& w) { w.hidDllMissing = true; }, false, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        world.interfaces.clear();
+        world.hidDllMissing = false;
+        sim_world::AddDemoInterfaces(world);
+        c.fault(world);
+        library_.reset();
+        Library();
+        world.clock = {};
+        EXPECT_EQ(FindTargetDevice(), c.found) << c.name;
+        EXPECT_EQ(Count(Call::GetClassDevs), c.enumerations) << c.name;
+        EXPECT_EQ(Count(Call::Open), c.opens) << c.name;
+        EXPECT_EQ(world.clock.Sleeps().size(), c.sleeps) << c.name;
+        EXPECT_EQ(world.OpenHandles(), 0u) << c.name;
+        EXPECT_EQ(world.OpenSets(), 0u) << c.name;
+    }
 }
 
 TEST_F(TargetDeviceTest, HeldDeviceIsPassedOverForTheNextMatch)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/worker_report.h"
-#include "platform/child_process.h"
+#include "host/processes.h"
 
 namespace {
 
@@ -32,15 +32,15 @@ TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
         {{R"({"event":"progress","percent":30})"}, 137, false, 137, "the worker ended without a result (exit status 137)",
          false},
         {{}, 0, false, 1, "the worker ended without a result (exit status 0)", false},
-        {{}, platform::CHILD_NOT_STARTED, false, 1, "the worker could not be started", false},
+        {{}, host::CHILD_NOT_STARTED, false, 1, "the worker could not be started", false},
     };
     for (const Case& c : cases) {
         cli::WorkerReport report;
         for (const std::string& line : c.lines) report.Take(line);
         report.Ended(c.status);
         EXPECT_EQ(report.Succeeded(), c.succeeded) << c.result;
-        EXPECT_EQ(report.exit, c.exit) << c.result;
-        EXPECT_EQ(report.result, c.result);
+        EXPECT_EQ(report.Exit(), c.exit) << c.result;
+        EXPECT_EQ(report.Result(), c.result);
         EXPECT_EQ(report.recorded, c.recorded) << c.result;
     }
 }

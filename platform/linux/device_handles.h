@@ -1,8 +1,7 @@
-// The device handles CreateFileA hands out: each is one use of a kept node,
-// exclusive for share mode 0, and gives that use back with CloseHandle.
+// What a device handle of CreateFileA stands for: one use of a kept node,
+// exclusive for share mode 0, given back when the handle closes.
 #pragma once
 
-#include <cstddef>
 #include <memory>
 
 #include "platform/linux/kept_node.h"
@@ -10,16 +9,23 @@
 
 namespace platform::linuxhost {
 
-// A handle to `node`. Share mode 0 asks for exclusive use and fails while any
-// other handle, of this or another program, holds the node; any other share
-// mode fails only against an exclusive holder.
-HANDLE OpenDeviceHandle(std::shared_ptr<KeptNode> node, DWORD shareMode);
+class DeviceHandle {
+public:
+    DeviceHandle(std::shared_ptr<KeptNode> node, bool exclusive) : node_(std::move(node)), exclusive_(exclusive) {}
+    ~DeviceHandle() { node_->Release(exclusive_); }
+    DeviceHandle(const DeviceHandle&) = delete;
+    DeviceHandle& operator=(const DeviceHandle&) = delete;
 
-// The node behind an open handle; null for anything else.
-KeptNode* NodeOf(HANDLE handle);
+    KeptNode* node() const { return node_.get(); }
 
-BOOL CloseDeviceHandle(HANDLE handle);
+private:
+    const std::shared_ptr<KeptNode> node_;
+    const bool exclusive_;
+};
 
-std::size_t OpenDeviceHandles();
+// A use of `node`, or null. Share mode 0 asks for exclusive use and fails
+// while any other handle, of this or another program, holds the node; any
+// other share mode fails only against an exclusive holder.
+std::unique_ptr<DeviceHandle> ClaimNode(std::shared_ptr<KeptNode> node, DWORD shareMode);
 
 }  // namespace platform::linuxhost

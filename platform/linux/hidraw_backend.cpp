@@ -8,11 +8,9 @@
 #include <utility>
 
 #include "platform/hid_interface_class.h"
-#include "platform/linux/device_handles.h"
 #include "platform/linux/device_path.h"
 #include "platform/linux/hid_entry_points.h"
 #include "platform/linux/last_error.h"
-#include "platform/linux/open_diagnostics.h"
 #include "platform/linux/posix_sleep.h"
 #include "platform/linux/sound.h"
 #include "platform/steady_milliseconds.h"
@@ -43,12 +41,39 @@ HMODULE HidrawBackend::LoadLibraryA(LPCSTR fileName)
 
 FARPROC HidrawBackend::GetProcAddress(HMODULE module, LPCSTR procName)
 {
-    return module == HidModule() ? HidEntryPoint(procName) : nullptr;
+    return module == HidModule() ? Export(procName) : nullptr;
+}
+
+void HidrawBackend::HidD_GetHidGuid(GUID* hidGuid) { *hidGuid = HID_INTERFACE_CLASS; }
+
+BOOLEAN HidrawBackend::HidD_GetManufacturerString(HANDLE device, PVOID buffer, ULONG bufferLength)
+{
+    return RequestString(NodeOf(device), &HidrawNode::manufacturer, buffer, bufferLength);
+}
+
+BOOLEAN HidrawBackend::HidD_GetProductString(HANDLE device, PVOID buffer, ULONG bufferLength)
+{
+    return RequestString(NodeOf(device), &HidrawNode::product, buffer, bufferLength);
+}
+
+BOOLEAN HidrawBackend::HidD_GetFeature(HANDLE device, PVOID report, ULONG reportLength)
+{
+    return GetFeatureReport(NodeOf(device), report, reportLength);
+}
+
+BOOLEAN HidrawBackend::HidD_SetFeature(HANDLE device, PVOID report, ULONG reportLength)
+{
+    return SetFeatureReport(NodeOf(device), report, reportLength);
+}
+
+KeptNode* HidrawBackend::NodeOf(HANDLE device) const
+{
+    const DeviceHandle* handle = handles_.Find(device);
+    return handle != nullptr ? handle->node() : nullptr;
 }
 
 HDEVINFO HidrawBackend::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND, DWORD flags)
 {
-    ClearDeniedNodes();
     const bool hidInterfaces = classGuid != nullptr && SameGuid(*classGuid, HID_INTERFACE_CLASS) &&
                                (flags & DIGCF_DEVICEINTERFACE) != 0;
     if (!hidInterfaces) return sets_.Create(nullptr);
@@ -101,10 +126,11 @@ std::shared_ptr<KeptNode> HidrawBackend::KeptNodeOf(LPCSTR path)
 
 HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWORD, DWORD, HANDLE)
 {
-    return OpenDeviceHandle(KeptNodeOf(fileName), shareMode);
+    std::unique_ptr<DeviceHandle> claimed = ClaimNode(KeptNodeOf(fileName), shareMode);
+    return claimed != nullptr ? handles_.Add(std::move(claimed)) : INVALID_HANDLE_VALUE;
 }
 
-BOOL HidrawBackend::CloseHandle(HANDLE handle) { return CloseDeviceHandle(handle); }
+BOOL HidrawBackend::CloseHandle(HANDLE handle) { return handles_.Remove(handle); }
 
 void HidrawBackend::Sleep(DWORD milliseconds) { SleepMilliseconds(milliseconds); }
 

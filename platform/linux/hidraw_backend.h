@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/linux/device_info_sets.h"
+#include "platform/linux/device_handles.h"
 #include "platform/linux/device_reservation.h"
 #include "platform/linux/kept_nodes.h"
 #include "platform/linux/node_catalog.h"
 #include "platform/linux/sysfs_hidraw.h"
+#include "platform/stand_in/device_info_sets.h"
+#include "platform/stand_in/handle_table.h"
+#include "platform/stand_in/hid_dll.h"
 
 namespace platform::linuxhost {
 
@@ -22,7 +25,7 @@ struct HostLocations {
     std::string sysfsRoot = SYSFS_ROOT;
 };
 
-class HidrawBackend : public Backend {
+class HidrawBackend : public Backend, public stand_in::HidDll {
 public:
     explicit HidrawBackend(HostLocations where = {});
 
@@ -49,7 +52,14 @@ public:
     BOOL ReleaseDevice(HANDLE reservation) override;
     std::string PortOfDevicePath(LPCSTR path) override;
 
+    void HidD_GetHidGuid(GUID* hidGuid) override;
+    BOOLEAN HidD_GetManufacturerString(HANDLE device, PVOID buffer, ULONG bufferLength) override;
+    BOOLEAN HidD_GetProductString(HANDLE device, PVOID buffer, ULONG bufferLength) override;
+    BOOLEAN HidD_GetFeature(HANDLE device, PVOID report, ULONG reportLength) override;
+    BOOLEAN HidD_SetFeature(HANDLE device, PVOID report, ULONG reportLength) override;
+
     std::size_t OpenSets() const { return sets_.OpenSets(); }
+    std::size_t OpenHandles() const { return handles_.Count(); }
     // The hidraw nodes this backend keeps open, one descriptor each.
     std::size_t KeptNodeCount() const { return kept_.Count(); }
 
@@ -57,13 +67,15 @@ private:
     // The kept node of interface `path`; null, with the last error set, when
     // it cannot be opened or the node is another device's now.
     std::shared_ptr<KeptNode> KeptNodeOf(LPCSTR path);
+    KeptNode* NodeOf(HANDLE device) const;
 
     const HostLocations where_;
     NodeCatalog catalog_;
     KeptNodes kept_;
-    DeviceInfoSets sets_;
+    stand_in::DeviceInfoSets sets_;
+    stand_in::HandleTable<DeviceHandle> handles_;
     // The interface paths of the catalog's latest generation of nodes.
-    InterfacePaths paths_;
+    stand_in::InterfacePaths paths_;
     unsigned pathsGeneration_ = 0;
 };
 

@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "platform/linux/last_error.h"
-#include "platform/linux/open_diagnostics.h"
 
 namespace platform::linuxhost {
 namespace {
@@ -80,9 +79,7 @@ std::shared_ptr<KeptNode> KeptNodes::OpenAfresh(const std::string& name, const N
     struct stat opened {};
     UniqueFd fd = OpenNodeFile(file, opened);
     if (!fd.valid()) {
-        const int reason = errno;
-        if (reason == EACCES || reason == EPERM) RecordDeniedNode(file);
-        SetLastErrno(reason);
+        SetLastErrno(errno);
         return nullptr;
     }
     auto node = std::make_shared<KeptNode>(std::move(fd), IdentityOf(opened, description->classLink), description);

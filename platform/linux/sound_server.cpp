@@ -1,10 +1,11 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/linux/pulse_simple_api.h"
 #include "platform/linux/sound.h"
-#include "platform/terminal.h"
 
 namespace platform::linuxhost {
 namespace {
@@ -55,14 +56,15 @@ bool PlayTone(DWORD frequency, DWORD durationMs, const char* server)
     const std::vector<std::int16_t> samples = SineTone(frequency, durationMs);
     if (samples.empty()) return true;
 
-    pa::SampleSpec spec{};
-    spec.format = pa::SAMPLE_S16NE;
-    spec.rate = TONE_SAMPLE_RATE;
-    spec.channels = 1;
+    pa::SampleSpec sampleFormat{};
+    sampleFormat.format = pa::SAMPLE_S16NE;
+    sampleFormat.rate = TONE_SAMPLE_RATE;
+    sampleFormat.channels = 1;
     int error = 0;
     const auto close = [&pulse](pa::Stream* s) { pulse.free(s); };
     const std::unique_ptr<pa::Stream, decltype(close)> stream(
-        pulse.open(server, kClientName, pa::STREAM_PLAYBACK, nullptr, kStreamName, &spec, nullptr, nullptr, &error),
+        pulse.open(server, kClientName, pa::STREAM_PLAYBACK, nullptr, kStreamName, &sampleFormat, nullptr, nullptr,
+                   &error),
         close);
     if (stream == nullptr) return false;
     return pulse.write(stream.get(), samples.data(), samples.size() * sizeof(samples[0]), &error) == 0 &&
@@ -72,7 +74,7 @@ bool PlayTone(DWORD frequency, DWORD durationMs, const char* server)
 void PlayAlert(std::FILE* bellStream, const char* server)
 {
     if (PlayTone(kAlertFrequency, kAlertMs, server)) return;
-    if (bellStream != nullptr && IsTerminal(bellStream)) {
+    if (bellStream != nullptr && isatty(fileno(bellStream)) == 1) {
         std::fputc('\a', bellStream);
         std::fflush(bellStream);
     }

@@ -1,5 +1,6 @@
 #include "platform/sim/demo_world.h"
 
+#include <algorithm>
 #include <string>
 
 namespace sim_world {
@@ -24,6 +25,11 @@ void MakeDemoWorld(HidWorld& world)
 void MakeDemoWorld(HidWorld& world, unsigned neldDevices)
 {
     MakeDemoWorld(world);
+    // A world with no NELD device keeps the other interfaces to walk past.
+    if (neldDevices == 0)
+        world.interfaces.erase(std::remove_if(world.interfaces.begin(), world.interfaces.end(),
+                                              [](const HidInterface& hid) { return hid.device != nullptr; }),
+                               world.interfaces.end());
     for (unsigned i = 1; i < neldDevices; ++i) {
         device_model::Identifier identifier = kDemoIdentifier;
         identifier.back() = static_cast<std::uint8_t>(identifier.back() + i);

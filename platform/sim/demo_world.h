@@ -19,7 +19,7 @@ void MakeDemoWorld(HidWorld& world);
 
 // The same with `neldDevices` NELD devices: the demo device, then others
 // whose identifiers end in 1, 2, ... above the demo device's; the NELD
-// devices sit on ports 1-1, 1-2, ...
+// devices sit on ports 1-1, 1-2, ...; with 0, the other interfaces alone.
 void MakeDemoWorld(HidWorld& world, unsigned neldDevices);
 
 }  // namespace sim_world

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "platform/awake_tail_sleep.h"
-#include "platform/hid_exports.h"
 #include "platform/hid_interface_class.h"
 #include "platform/steady_milliseconds.h"
 
@@ -17,41 +16,10 @@ const GUID kHidInterfaceClass = platform::HID_INTERFACE_CLASS;
 namespace {
 
 constexpr const char* kHidDll = "HID.DLL";
-// A function rather than a constant, and the exports a table built on first
-// use: a program's static initialisation may build its HID library over this
-// world before this file's constants would have been initialised.
+// A function rather than a constant: a program's static initialisation may
+// build its HID library over this world before this file's constants would
+// have been initialised.
 HMODULE HidModule() { return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x4000)); }
-
-// Entry points are plain function pointers, so they reach their world through
-// this: the world that handed them out.
-HidWorld* active = nullptr;
-
-void PLATFORM_API SimGetHidGuid(GUID* guid)
-{
-    if (active != nullptr) active->GetHidGuid(guid);
-}
-BOOLEAN PLATFORM_API SimGetManufacturerString(HANDLE device, PVOID buffer, ULONG length)
-{
-    return active != nullptr ? active->GetString(Call::ManufacturerString, device, buffer, length) : 0;
-}
-BOOLEAN PLATFORM_API SimGetProductString(HANDLE device, PVOID buffer, ULONG length)
-{
-    return active != nullptr ? active->GetString(Call::ProductString, device, buffer, length) : 0;
-}
-BOOLEAN PLATFORM_API SimGetFeature(HANDLE device, PVOID report, ULONG length)
-{
-    return active != nullptr ? active->GetFeature(device, report, length) : 0;
-}
-BOOLEAN PLATFORM_API SimSetFeature(HANDLE device, PVOID report, ULONG length)
-{
-    return active != nullptr ? active->SetFeature(device, report, length) : 0;
-}
-// Resolved by the program but never called; they only need to exist.
-BOOLEAN PLATFORM_API SimUnused(HANDLE, PVOID, ULONG) { return 0; }
-
-using platform::AsFarProc;
-
-std::uintptr_t Id(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
 }  // namespace
 
@@ -76,12 +44,6 @@ void Clock::Sleep(DWORD milliseconds)
 std::uint64_t Clock::TickMs() const
 {
     return realTime ? platform::SteadyMilliseconds() : nowMs_;
-}
-
-// Entry points handed out by a world that is gone must not reach it.
-HidWorld::~HidWorld()
-{
-    if (active == this) active = nullptr;
 }
 
 HidInterface& HidWorld::AddNeld(std::shared_ptr<device_model::NeldDevice> device, const std::string& instance)
@@ -118,25 +80,11 @@ HMODULE HidWorld::LoadLibraryA(LPCSTR fileName)
 FARPROC HidWorld::GetProcAddress(HMODULE module, LPCSTR procName)
 {
     journal.Record(Call::GetProcAddress, procName);
-    static const platform::HidExport exports[] = {
-        {"HidD_GetHidGuid", AsFarProc(&SimGetHidGuid)},
-        {"HidD_GetManufacturerString", AsFarProc(&SimGetManufacturerString)},
-        {"HidD_GetProductString", AsFarProc(&SimGetProductString)},
-        {"HidD_GetFeature", AsFarProc(&SimGetFeature)},
-        {"HidD_SetFeature", AsFarProc(&SimSetFeature)},
-        {"HidD_GetNumInputBuffers", AsFarProc(&SimUnused)},
-        {"HidD_GetInputReport", AsFarProc(&SimUnused)},
-        {"HidD_GetPreparsedData", AsFarProc(&SimUnused)},
-        {"HidP_GetCaps", AsFarProc(&SimUnused)},
-        {"HidD_FreePreparsedData", AsFarProc(&SimUnused)},
-    };
     if (module != HidModule() || absentNames.count(procName) != 0) return nullptr;
-    const FARPROC entry = platform::FindExport(exports, procName);
-    if (entry != nullptr) active = this;
-    return entry;
+    return Export(procName);
 }
 
-void HidWorld::GetHidGuid(GUID* guid)
+void HidWorld::HidD_GetHidGuid(GUID* guid)
 {
     journal.Record(Call::GetHidGuid);
     *guid = kHidInterfaceClass;
@@ -149,63 +97,54 @@ HDEVINFO HidWorld::SetupDiGetClassDevsA(const GUID* classGuid, PCSTR, HWND, DWOR
     journal.Record(Call::GetClassDevs, detail, !classDevsFails);
     if (beforeEnumeration) beforeEnumeration(++enumerations_);
     if (classDevsFails) return INVALID_HANDLE_VALUE;
-    std::vector<std::string> snapshot;
+    auto snapshot = std::make_shared<std::vector<std::string>>();
     if (platform::SameGuid(*classGuid, kHidInterfaceClass)) {
         for (const HidInterface& hid : interfaces)
-            if (IsPresent(hid)) snapshot.push_back(hid.path);
+            if (IsPresent(hid)) snapshot->push_back(hid.path);
     }
-    const std::uintptr_t id = nextId_++;
-    sets_[id] = snapshot;
-    return reinterpret_cast<HDEVINFO>(id);
+    return sets_.Create(std::move(snapshot));
 }
 
-BOOL HidWorld::SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID*, DWORD memberIndex,
+BOOL HidWorld::SetupDiEnumDeviceInterfaces(HDEVINFO set, SP_DEVINFO_DATA*, const GUID* classGuid, DWORD memberIndex,
                                            SP_DEVICE_INTERFACE_DATA* interfaceData)
 {
-    const auto it = sets_.find(Id(set));
-    const bool ok = it != sets_.end() && interfaceData->cbSize == INTERFACE_DATA_SIZE_FIELD &&
-                    memberIndex < it->second.size();
-    journal.Record(Call::EnumInterface, std::to_string(memberIndex), ok);
-    if (!ok) return FALSE;
-    interfaceData->InterfaceClassGuid = kHidInterfaceClass;
-    interfaceData->Flags = 1;
-    interfaceData->Reserved = memberIndex;
-    return TRUE;
+    const BOOL ok = sets_.EnumInterface(set, classGuid, memberIndex, interfaceData);
+    journal.Record(Call::EnumInterface, std::to_string(memberIndex), ok != FALSE);
+    return ok;
 }
 
 BOOL HidWorld::SetupDiGetDeviceInterfaceDetailA(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* interfaceData,
                                                 SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD detailSize,
                                                 DWORD* requiredSize, SP_DEVINFO_DATA*)
 {
-    const auto it = sets_.find(Id(set));
-    if (it == sets_.end() || interfaceData->Reserved >= it->second.size()) {
+    using platform::stand_in::DetailStep;
+    const std::string* path = sets_.PathOf(set, interfaceData);
+    const HidInterface* hid = path != nullptr ? InterfaceAt(*path) : nullptr;
+    const bool refuse = hid != nullptr && hid->detailFails;
+    switch (sets_.Detail(set, interfaceData, detail, detailSize, requiredSize, refuse)) {
+    case DetailStep::UnknownRecord:
         journal.Record(Call::InterfaceDetail, "bad record", false);
         return FALSE;
-    }
-    const std::string& path = it->second[interfaceData->Reserved];
-    const HidInterface* hid = nullptr;
-    for (const HidInterface& candidate : interfaces)
-        if (candidate.path == path) hid = &candidate;
-
-    const DWORD needed = static_cast<DWORD>(DETAIL_DATA_SIZE_FIELD - 1 + path.size() + 1);
-    if (detail == nullptr || detailSize < needed) {
-        if (requiredSize != nullptr)
-            *requiredSize = hid != nullptr && hid->reportedDetailSize ? *hid->reportedDetailSize : needed;
+    case DetailStep::SizeReported:
+        if (requiredSize != nullptr && hid != nullptr && hid->reportedDetailSize)
+            *requiredSize = *hid->reportedDetailSize;
         journal.Record(Call::InterfaceDetail, "size " + std::to_string(detailSize), false);
         return FALSE;
+    case DetailStep::Refused:
+        journal.Record(Call::InterfaceDetail, *path, false);
+        return FALSE;
+    case DetailStep::Written:
+        journal.Record(Call::InterfaceDetail, *path, true);
+        return TRUE;
     }
-    const bool ok = detail->cbSize == DETAIL_DATA_SIZE_FIELD && (hid == nullptr || !hid->detailFails);
-    journal.Record(Call::InterfaceDetail, path, ok);
-    if (!ok) return FALSE;
-    std::memcpy(detail->DevicePath, path.c_str(), path.size() + 1);
-    return TRUE;
+    return FALSE;
 }
 
 BOOL HidWorld::SetupDiDestroyDeviceInfoList(HDEVINFO set)
 {
-    const bool ok = sets_.erase(Id(set)) == 1;
-    journal.Record(Call::DestroyList, {}, ok);
-    return ok ? TRUE : FALSE;
+    const BOOL ok = sets_.Destroy(set);
+    journal.Record(Call::DestroyList, {}, ok != FALSE);
+    return ok;
 }
 
 HANDLE HidWorld::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWORD, DWORD, HANDLE)
@@ -214,7 +153,7 @@ HANDLE HidWorld::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWO
     for (HidInterface& hid : interfaces)
         if (hid.path == fileName && IsPresent(hid)) target = &hid;
     bool openHere = false;
-    for (const auto& open : handles_) openHere = openHere || (target != nullptr && open.second == target->path);
+    handles_.ForEach([&](const std::string& open) { openHere = openHere || (target != nullptr && open == target->path); });
     // The other process holds it exclusively; our own earlier handle only
     // blocks an open that asks for exclusive use (share mode 0).
     const bool heldForAMoment = target != nullptr && target->heldForOpens > 0;
@@ -227,16 +166,14 @@ HANDLE HidWorld::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWO
         lastError_ = target == nullptr ? ERROR_FILE_NOT_FOUND : held ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED;
         return INVALID_HANDLE_VALUE;
     }
-    const std::uintptr_t id = nextId_++;
-    handles_[id] = target->path;
-    return reinterpret_cast<HANDLE>(id);
+    return handles_.Add(std::make_unique<std::string>(target->path));
 }
 
 BOOL HidWorld::CloseHandle(HANDLE handle)
 {
-    const bool ok = handles_.erase(Id(handle)) == 1;
-    journal.Record(Call::Close, {}, ok);
-    return ok ? TRUE : FALSE;
+    const BOOL ok = handles_.Remove(handle);
+    journal.Record(Call::Close, {}, ok != FALSE);
+    return ok;
 }
 
 void HidWorld::Sleep(DWORD milliseconds)
@@ -291,13 +228,11 @@ HANDLE HidWorld::ReserveDevice(LPCSTR path, DWORD* holder)
         lastError_ = ERROR_BUSY;
         return INVALID_HANDLE_VALUE;
     }
-    const std::uintptr_t id = nextId_++;
-    reservations_[id] = path;
     reservationLog_.push_back(path);
-    return reinterpret_cast<HANDLE>(id);
+    return reservations_.Add(std::make_unique<std::string>(path));
 }
 
-BOOL HidWorld::ReleaseDevice(HANDLE reservation) { return reservations_.erase(Id(reservation)) == 1 ? TRUE : FALSE; }
+BOOL HidWorld::ReleaseDevice(HANDLE reservation) { return reservations_.Remove(reservation); }
 
 std::string HidWorld::PortOfDevicePath(LPCSTR path)
 {
@@ -309,17 +244,31 @@ std::string HidWorld::PortOfDevicePath(LPCSTR path)
 std::vector<std::string> HidWorld::ReservedPaths() const
 {
     std::vector<std::string> paths;
-    for (const auto& reservation : reservations_) paths.push_back(reservation.second);
+    reservations_.ForEach([&](const std::string& path) { paths.push_back(path); });
     return paths;
 }
 
 HidInterface* HidWorld::Interface(HANDLE handle)
 {
-    const auto it = handles_.find(Id(handle));
-    if (it == handles_.end()) return nullptr;
+    const std::string* path = handles_.Find(handle);
+    return path != nullptr ? InterfaceAt(*path) : nullptr;
+}
+
+HidInterface* HidWorld::InterfaceAt(const std::string& path)
+{
     for (HidInterface& hid : interfaces)
-        if (hid.path == it->second) return &hid;
+        if (hid.path == path) return &hid;
     return nullptr;
+}
+
+BOOLEAN HidWorld::HidD_GetManufacturerString(HANDLE device, PVOID buffer, ULONG length)
+{
+    return GetString(Call::ManufacturerString, device, buffer, length);
+}
+
+BOOLEAN HidWorld::HidD_GetProductString(HANDLE device, PVOID buffer, ULONG length)
+{
+    return GetString(Call::ProductString, device, buffer, length);
 }
 
 BOOLEAN HidWorld::GetString(Call which, HANDLE device, PVOID buffer, ULONG length)
@@ -346,7 +295,7 @@ BOOLEAN HidWorld::GetString(Call which, HANDLE device, PVOID buffer, ULONG lengt
     return 1;
 }
 
-BOOLEAN HidWorld::GetFeature(HANDLE device, PVOID report, ULONG length)
+BOOLEAN HidWorld::HidD_GetFeature(HANDLE device, PVOID report, ULONG length)
 {
     HidInterface* hid = Interface(device);
     auto* bytes = static_cast<std::uint8_t*>(report);
@@ -357,7 +306,7 @@ BOOLEAN HidWorld::GetFeature(HANDLE device, PVOID report, ULONG length)
     return ok ? 1 : 0;
 }
 
-BOOLEAN HidWorld::SetFeature(HANDLE device, PVOID report, ULONG length)
+BOOLEAN HidWorld::HidD_SetFeature(HANDLE device, PVOID report, ULONG length)
 {
     HidInterface* hid = Interface(device);
     auto* bytes = static_cast<std::uint8_t*>(report);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -13,6 +12,9 @@
 
 #include "platform/backend.h"
 #include "platform/sim/journal.h"
+#include "platform/stand_in/device_info_sets.h"
+#include "platform/stand_in/handle_table.h"
+#include "platform/stand_in/hid_dll.h"
 #include "sim/neld_device.h"
 
 namespace sim_world {
@@ -54,12 +56,8 @@ private:
     std::vector<DWORD> sleeps_;
 };
 
-class HidWorld : public platform::Backend {
+class HidWorld : public platform::Backend, public platform::stand_in::HidDll {
 public:
-    HidWorld() = default;
-    HidWorld(const HidWorld&) = default;
-    HidWorld& operator=(const HidWorld&) = default;
-    ~HidWorld() override;
 
     std::vector<HidInterface> interfaces;
     bool hidDllMissing = false;
@@ -99,13 +97,14 @@ public:
     std::string PortOfDevicePath(LPCSTR path) override;
 
     // The HID.DLL entry points this world hands out.
-    void GetHidGuid(GUID* guid);
-    BOOLEAN GetString(Call which, HANDLE device, PVOID buffer, ULONG length);
-    BOOLEAN GetFeature(HANDLE device, PVOID report, ULONG length);
-    BOOLEAN SetFeature(HANDLE device, PVOID report, ULONG length);
+    void HidD_GetHidGuid(GUID* guid) override;
+    BOOLEAN HidD_GetManufacturerString(HANDLE device, PVOID buffer, ULONG length) override;
+    BOOLEAN HidD_GetProductString(HANDLE device, PVOID buffer, ULONG length) override;
+    BOOLEAN HidD_GetFeature(HANDLE device, PVOID report, ULONG length) override;
+    BOOLEAN HidD_SetFeature(HANDLE device, PVOID report, ULONG length) override;
 
-    std::size_t OpenHandles() const { return handles_.size(); }
-    std::size_t OpenSets() const { return sets_.size(); }
+    std::size_t OpenHandles() const { return handles_.Count(); }
+    std::size_t OpenSets() const { return sets_.OpenSets(); }
     // The paths this process holds reservations on, one entry per reservation.
     std::vector<std::string> ReservedPaths() const;
     // Every reservation this process made, in order.
@@ -113,15 +112,16 @@ public:
 
 private:
     HidInterface* Interface(HANDLE handle);
+    HidInterface* InterfaceAt(const std::string& path);
     bool IsPresent(const HidInterface& hid) const;
     DWORD FeatureError(const HidInterface* hid) const;
+    BOOLEAN GetString(Call which, HANDLE device, PVOID buffer, ULONG length);
 
-    std::map<std::uintptr_t, std::vector<std::string>> sets_;  // set -> snapshot of paths
-    std::map<std::uintptr_t, std::string> handles_;             // handle -> path
-    std::map<std::uintptr_t, std::string> reservations_;        // reservation -> path
+    platform::stand_in::DeviceInfoSets sets_;
+    platform::stand_in::HandleTable<std::string> handles_;       // handle -> path
+    platform::stand_in::HandleTable<std::string> reservations_;  // reservation -> path
     std::vector<std::string> reservationLog_;
     DWORD lastError_ = ERROR_SUCCESS;
-    std::uintptr_t nextId_ = 0x100;
     unsigned enumerations_ = 0;
 };
 

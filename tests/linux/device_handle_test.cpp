@@ -10,8 +10,6 @@
 
 namespace {
 
-using platform::DeniedDeviceNodes;
-
 constexpr DWORD FILE_SHARE_READ = 0x1;
 constexpr DWORD FILE_SHARE_WRITE = 0x2;
 constexpr uid_t kNobody = 65534;
@@ -30,7 +28,7 @@ TEST_F(DeviceHandleTest, OpensTheNodeThePathNamesOnceAndKeepsItAcrossHandles)
     EXPECT_EQ(DescriptorsOn(0), 0u);
     EXPECT_EQ(DescriptorsOn(1), 1u);
     Close(handle);
-    EXPECT_EQ(platform::linuxhost::OpenDeviceHandles(), 0u);
+    EXPECT_EQ(backend.OpenHandles(), 0u);
 
     for (int i = 0; i < 3; ++i) {
         const HANDLE again = Open(PathOf(1));
@@ -51,9 +49,9 @@ TEST_F(DeviceHandleTest, PathsThatNameNoNodeOpenNothing)
     EXPECT_EQ(backend.CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     // A node that is not there.
     EXPECT_EQ(Open(platform::linuxhost::DevicePathOf("hidraw7", 0x0912, 0xA077)), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(DescriptorsOn(0), 0u);
     EXPECT_EQ(backend.KeptNodeCount(), 0u);
-    EXPECT_TRUE(DeniedDeviceNodes().empty());
 }
 
 TEST_F(DeviceHandleTest, ShareModeZeroIsExclusiveUse)
@@ -145,8 +143,9 @@ TEST_F(DeviceHandleTest, OnlyOpenHandlesClose)
 }
 
 // The child drops root's power to open anything, so the node is refused as
-// it would be on a desktop without the udev rule.
-TEST_F(DeviceHandleTest, PermissionRefusalIsRecordedUntilTheNextSet)
+// it would be on a desktop without the udev rule. The core keeps the reason
+// of each refused identity read, so the front end can name the rule.
+TEST_F(DeviceHandleTest, PermissionRefusalIsToldAsAccessDeniedEveryTime)
 {
     AddNeldNode();
     const std::string node = nodeDirectory + "/hidraw0";
@@ -154,13 +153,11 @@ TEST_F(DeviceHandleTest, PermissionRefusalIsRecordedUntilTheNextSet)
     const auto openAsUser = [&] {
         if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
         if (Open(PathOf(0)) != INVALID_HANDLE_VALUE) _exit(4);
-        if (DeniedDeviceNodes() != std::vector<std::string>{node}) _exit(5);
-        Open(PathOf(0));  // refused again, listed once
-        if (DeniedDeviceNodes() != std::vector<std::string>{node}) _exit(6);
-        const GUID guid = platform::HID_INTERFACE_CLASS;
-        const HDEVINFO set = backend.SetupDiGetClassDevsA(&guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-        if (!DeniedDeviceNodes().empty()) _exit(7);
-        backend.SetupDiDestroyDeviceInfoList(set);
+        if (backend.GetLastError() != ERROR_ACCESS_DENIED) _exit(5);
+        backend.SetLastError(ERROR_SUCCESS);
+        if (Open(PathOf(0)) != INVALID_HANDLE_VALUE) _exit(6);  // tried again, not remembered
+        if (backend.GetLastError() != ERROR_ACCESS_DENIED) _exit(7);
+        if (backend.KeptNodeCount() != 0) _exit(8);
         _exit(0);
     };
     EXPECT_EXIT(openAsUser(), ::testing::ExitedWithCode(0), "");

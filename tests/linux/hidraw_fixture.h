@@ -20,7 +20,6 @@
 #include "platform/linux/device_handles.h"
 #include "platform/linux/device_path.h"
 #include "platform/linux/hidraw_backend.h"
-#include "platform/linux/open_diagnostics.h"
 #include "temp_directory.h"
 
 namespace test {
@@ -63,10 +62,9 @@ protected:
           scope_(backend)
     {
         fake_hidraw::World() = {};
-        platform::linuxhost::ClearDeniedNodes();
         chmod(nodeDirectory.c_str(), 0755);
     }
-    ~HidrawTest() override { EXPECT_EQ(platform::linuxhost::OpenDeviceHandles(), 0u); }
+    ~HidrawTest() override { EXPECT_EQ(backend.OpenHandles(), 0u); }
 
     void SetUp() override { ASSERT_FALSE(root_.path().empty()); }
 

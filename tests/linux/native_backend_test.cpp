@@ -4,7 +4,6 @@
 #include <glob.h>
 
 #include "platform/hid_interface_class.h"
-#include "platform/linux/open_diagnostics.h"
 #include "protocol/Usb_trans.h"
 
 namespace {
@@ -28,7 +27,7 @@ TEST(NativeBackend, WithoutHidrawNodesTheLibraryWalksNothingAndFailsNothing)
     EXPECT_FALSE(library.Select(0));
     DataUSB_t packet{};
     EXPECT_EQ(library.SetFeatureReport(packet), 0);
-    EXPECT_TRUE(platform::DeniedDeviceNodes().empty());
+    EXPECT_TRUE(library.OpenErrors().empty());
 }
 
 }  // namespace

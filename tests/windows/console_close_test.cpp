@@ -6,9 +6,9 @@
 #include <atomic>
 #include <thread>
 
+#include "host/console.h"
+#include "host/windows/console_events.h"
 #include "neld_fixture.h"
-#include "platform/interrupt.h"
-#include "platform/windows/console_events.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ TEST_F(ConsoleCloseTest, ClosingTheConsoleStopsBetweenStepsAndHoldsTheProcessUnt
         world.beforeEnumeration = [&](unsigned) {
             if (++lookups != kClosedAtLookup) return;
             handler = std::thread([&] {
-                answer = platform::win32::AnswerConsoleEvent(event, kTestGraceMs);
+                answer = host::win32::AnswerConsoleEvent(event, kTestGraceMs);
                 handlerReturned = true;
             });
             // The step under way ends before the request is looked at.
-            while (!platform::InterruptScope::Requested()) std::this_thread::yield();
+            while (!host::InterruptScope::Requested()) std::this_thread::yield();
         };
 
         EXPECT_EQ(Neld({"--history", history, "update", image}), 130) << event;

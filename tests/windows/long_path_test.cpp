@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host_paths.h"
+#include "host/files.h"
 #include "platform/open_file.h"
 #include "platform/windows/long_path.h"
 #include "temp_dir.h"
@@ -43,9 +43,9 @@ TEST(LongPathTest, AnImageFarDownOpensByEitherForm)
     const test::TempDir dir("neld_long_path");
     const std::string deep(kDeepFolder.begin(), kDeepFolder.end());
     const std::string relative = deep + "/" + deep + "/" + deep + "/image.neld";
-    std::filesystem::create_directories(platform::SystemPath(dir.Path() / deep / deep / deep));
+    std::filesystem::create_directories(host::SystemPath(dir.Path() / deep / deep / deep));
     const std::filesystem::path image = dir.Path() / std::filesystem::u8path(relative);
-    std::ofstream(platform::SystemPath(image), std::ios::binary) << std::string(102, 'N');
+    std::ofstream(host::SystemPath(image), std::ios::binary) << std::string(102, 'N');
     const std::wstring name = image.wstring();
     ASSERT_GE(name.size(), 300u);
     for (const bool narrow : {true, false}) {

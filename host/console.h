@@ -1,0 +1,74 @@
+// The console and signals: this process's own arguments, whether an output
+// is a terminal and how wide, output written byte for byte, and stop
+// requests noted rather than obeyed.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// neld's own text in and out is UTF-8: its arguments, read from the wide
+// command line on Windows, and what it prints, which a Windows console shows
+// as UTF-8 while neld runs.
+class CommandLine {
+public:
+    CommandLine(int argc, char** argv);
+    ~CommandLine()
+    {
+        if (restore_) restore_();
+    }
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    int Count() const { return static_cast<int>(pointers_.size()); }
+    const char* const* Arguments() const { return pointers_.data(); }
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<const char*> pointers_;
+    std::function<void()> restore_;  // puts back what the constructor changed
+};
+
+// The word this system's users type to ask a program for help ("/?" on
+// Windows); null where there is none besides --help.
+const char* SystemHelpSwitch();
+
+// True when the stream is an interactive terminal rather than a file or pipe.
+bool IsTerminal(std::FILE* stream);
+
+// How many columns the terminal of the stream shows now (it can be resized at
+// any time); 0 when the stream is no terminal or the width cannot be told.
+int TerminalColumns(std::FILE* stream);
+
+// A request to stop the program (Ctrl-C, a termination request, a hang-up,
+// the console window closing, the user logging off, the machine shutting
+// down), noted while the scope lives instead of ending the process, so that
+// work in progress can stop at a point where it is safe to. A second request
+// while the first is not yet acted on ends the process as usual.
+class InterruptScope {
+public:
+    InterruptScope();
+    ~InterruptScope();
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+
+    static bool Requested();
+};
+
+// A write to a reader that went away fails with an error instead of ending
+// the process, for the whole life of the process and the programs it starts.
+void IgnoreBrokenPipes();
+
+// True once the standard input has ended or has something to read: how a
+// worker hears that its parent wants it to stop, or is gone.
+bool StandardInputEnded();
+
+// Output that programs read: the same bytes on every platform.
+// From now on the stream gets exactly the bytes written to it; Windows' C
+// runtime would otherwise write each line end of a text stream as CR LF.
+void WriteBytesAsGiven(std::FILE* stream);
+
+}  // namespace host

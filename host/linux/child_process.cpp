@@ -1,0 +1,120 @@
+// posix_spawn with the child's standard input on a pipe of ours, and its
+// standard output and error on another. Every end is close-on-exec, so a child
+// never holds another child's pipe open and sees its input end when we close
+// it or are gone.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/processes.h"
+
+extern char** environ;
+
+namespace host {
+
+struct ChildProcess::Os {
+    pid_t pid = -1;
+    int output = -1;
+    int input = -1;
+    bool waited = false;
+    int status = CHILD_NOT_STARTED;
+};
+
+std::size_t ReadChildOutput(ChildProcess::Os& os, char* buffer, std::size_t capacity)
+{
+    ssize_t got;
+    do {
+        got = ::read(os.output, buffer, capacity);
+    } while (got < 0 && errno == EINTR);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+namespace {
+
+constexpr int kSignalStatusBase = 128;
+
+class SpawnActions {
+public:
+    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    posix_spawn_file_actions_t* Get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+    : os_(std::make_unique<Os>())
+{
+    int ends[2], inputEnds[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    if (::pipe2(inputEnds, O_CLOEXEC) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return;
+    }
+    SpawnActions actions;
+    // dup2 clears close-on-exec on the child's copy only.
+    posix_spawn_file_actions_adddup2(actions.Get(), ends[1], STDOUT_FILENO);
+    // Its messages come through us, never among the lines we redraw.
+    posix_spawn_file_actions_adddup2(actions.Get(), ends[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(actions.Get(), inputEnds[0], STDIN_FILENO);
+    std::vector<char*> argv;
+    std::string name = program.string();
+    argv.push_back(name.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, name.c_str(), actions.Get(), nullptr, argv.data(), environ);
+    ::close(ends[1]);
+    ::close(inputEnds[0]);
+    if (failed != 0) {
+        ::close(ends[0]);
+        ::close(inputEnds[1]);
+        return;
+    }
+    os_->pid = pid;
+    os_->output = ends[0];
+    os_->input = inputEnds[1];
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (os_->output >= 0) ::close(os_->output);
+    CloseInput();
+    Wait();
+}
+
+void ChildProcess::CloseInput()
+{
+    if (os_->input < 0) return;
+    ::close(os_->input);
+    os_->input = -1;
+}
+
+bool ChildProcess::Started() const { return os_->pid > 0; }
+
+int ChildProcess::Wait()
+{
+    if (!Started() || os_->waited) return os_->status;
+    int status = 0;
+    pid_t done;
+    do {
+        done = ::waitpid(os_->pid, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    os_->waited = true;
+    if (done != os_->pid) return os_->status;
+    if (WIFEXITED(status)) os_->status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) os_->status = kSignalStatusBase + WTERMSIG(status);
+    return os_->status;
+}
+
+}  // namespace host

@@ -1,8 +1,0 @@
-#include "platform/output_stream.h"
-
-namespace platform {
-
-// Streams carry bytes as given here.
-void WriteBytesAsGiven(std::FILE*) {}
-
-}  // namespace platform
