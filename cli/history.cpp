@@ -4,9 +4,11 @@
 #include <ctime>
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/json_line.h"
 #include "cli/outcome_text.h"
 #include "host/digests.h"
 #include "host/files.h"
@@ -106,10 +108,10 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
     std::deque<Json> latest;
     std::ifstream in(host::SystemPath(file));
     for (std::string line; std::getline(in, line);) {
-        Json entry = Json::parse(line, nullptr, false);
+        std::optional<Json> entry = ParseJsonLine(line);
         // A line cut short by a full disk is skipped, not fatal.
-        if (entry.is_discarded() || !entry.is_object()) continue;
-        latest.push_back(std::move(entry));
+        if (!entry) continue;
+        latest.push_back(std::move(*entry));
         if (latest.size() > count) latest.pop_front();
     }
     if (json) {

@@ -155,7 +155,10 @@ RunOutcome ParseFailure(const CLI::App& app, const CLI::ParseError& e, int argc,
     return failed;
 }
 
-RunOutcome RunCommand(int argc, const char* const* argv, const Console& console, Options& options)
+// Parses and checks the command line, then runs what it asks for unless
+// `run` is false. Nothing when it has not run and nothing ended it.
+std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Console& console, Options& options,
+                                     bool run)
 {
     CLI::App app{"Reads the identifier of a NELD device and updates its firmware from a .neld image.", "neld"};
     app.set_version_flag("--version", kVersion);
@@ -194,6 +197,7 @@ RunOutcome RunCommand(int argc, const char* const* argv, const Console& console,
             return FailedRun(EXIT_USAGE, problem);
     }
 
+    if (!run) return std::nullopt;
     if (history->parsed()) {
         RunOutcome shown;
         shown.command = "history";
@@ -206,20 +210,34 @@ RunOutcome RunCommand(int argc, const char* const* argv, const Console& console,
     return RunDeviceCommand(options, *list, *id, console);
 }
 
-}  // namespace
-
-int RunNeld(int argc, const char* const* argv, const Console& console)
+// The run, its outcome shown and its exit status; with `run` false, nothing
+// where the command line alone did not end it.
+std::optional<int> ParseAndRun(int argc, const char* const* argv, const Console& console, bool run)
 {
     // Programs read the JSON: the same bytes on every platform.
     const bool askedForJson = ArgumentsAskForJson(argc, argv);
     if (askedForJson) host::WriteBytesAsGiven(console.out);
     const std::vector<const char*> words = WithHelpSwitchAsHelp(argc, argv, host::SystemHelpSwitch());
     Options options;
-    const RunOutcome outcome = RunCommand(static_cast<int>(words.size()), words.data(), console, options);
+    const std::optional<RunOutcome> outcome =
+        RunCommand(static_cast<int>(words.size()), words.data(), console, options, run);
+    if (!outcome) return std::nullopt;
     // A run refused before its options were read still asked for JSON.
     const bool json = options.station.json || askedForJson;
-    if (!outcome.printedByCommand) RenderOutcome(outcome, json, console);
-    return CheckedExit(console, outcome.status, json);
+    if (!outcome->printedByCommand) RenderOutcome(*outcome, json, console);
+    return CheckedExit(console, outcome->status, json);
+}
+
+}  // namespace
+
+int RunNeld(int argc, const char* const* argv, const Console& console)
+{
+    return *ParseAndRun(argc, argv, console, true);
+}
+
+std::optional<int> CheckCommandLine(int argc, const char* const* argv, const Console& console)
+{
+    return ParseAndRun(argc, argv, console, false);
 }
 
 }  // namespace cli

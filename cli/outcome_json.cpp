@@ -1,7 +1,10 @@
 #include "cli/outcome_json.h"
 
 #include <cmath>
+#include <limits>
 
+#include "cli/exit_codes.h"
+#include "cli/json_line.h"
 #include "cli/outcome_text.h"
 
 namespace cli {
@@ -11,17 +14,14 @@ constexpr double kMsPerSecond = 1000.0;
 
 Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
-std::string Text(const Json& document, const char* key)
-{
-    const auto it = document.find(key);
-    return it != document.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+// A worker's exit status, as a process can end with it.
+constexpr int kLargestExitStatus = 255;
 
-template <typename Number>
-Number NumberOf(const Json& document, const char* key, Number otherwise)
+std::string Text(const Json& document, const char* key) { return StringField(document, key).value_or(""); }
+
+unsigned Count(const Json& document, const char* key)
 {
-    const auto it = document.find(key);
-    return it != document.end() && it->is_number() ? it->get<Number>() : otherwise;
+    return static_cast<unsigned>(IntegerField(document, key, 0, std::numeric_limits<int>::max()).value_or(0));
 }
 
 }  // namespace
@@ -58,7 +58,9 @@ Json OutcomeJson(const RunOutcome& outcome)
 RunOutcome OutcomeFromJson(const Json& document)
 {
     RunOutcome outcome;
-    outcome.status = NumberOf(document, "exit", 0);
+    // A status out of a process's range, or of another type, could read as
+    // success once the parent exits with it.
+    outcome.status = IntegerField(document, "exit", 0, kLargestExitStatus).value_or(EXIT_FAILED);
     if (document.contains("path")) {
         NeldDevice& device = outcome.device.emplace();
         device.path = Text(document, "path");
@@ -66,14 +68,14 @@ RunOutcome OutcomeFromJson(const Json& document)
         device.identifier = Text(document, "id");
     }
     if (document.contains("image"))
-        outcome.image = ImageFacts{Text(document, "image"), NumberOf<std::uint64_t>(document, "size", 0),
+        outcome.image = ImageFacts{Text(document, "image"), CountField(document, "size").value_or(0),
                                    Text(document, "sha256")};
     if (document.contains("code")) {
-        outcome.code = NumberOf(document, "code", 0);
+        outcome.code = IntegerField(document, "code", 0, kLargestExitStatus).value_or(outcome.status);
         outcome.result = Text(document, "result");
-        outcome.seconds = NumberOf(document, "seconds", 0.0);
-        outcome.stepsConfirmed = NumberOf(document, "step", 0u);
-        outcome.totalSteps = NumberOf(document, "steps", 0u);
+        outcome.seconds = NumberField(document, "seconds").value_or(0.0);
+        outcome.stepsConfirmed = Count(document, "step");
+        outcome.totalSteps = Count(document, "steps");
     }
     if (const std::string error = Text(document, "error"); !error.empty()) outcome.reasons.push_back(error);
     return outcome;

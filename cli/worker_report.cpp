@@ -1,6 +1,7 @@
 #include "cli/worker_report.h"
 
 #include "cli/exit_codes.h"
+#include "cli/json_line.h"
 #include "cli/outcome_json.h"
 #include "host/processes.h"
 
@@ -8,24 +9,38 @@ namespace cli {
 namespace {
 
 constexpr const char* kMessagePrefix = "neld: ";
+constexpr int kWholePercent = 100;
 
 }  // namespace
 
-bool WorkerReport::Take(const std::string& line)
+bool WorkerReport::Take(const std::string& line) noexcept
 {
-    const Json document = Json::parse(line, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    try {
+        return TakeDocument(line);
+    } catch (...) {
+        // Only running out of memory gets here: the line is lost, the reader thread goes on.
+        return false;
+    }
+}
+
+bool WorkerReport::TakeDocument(const std::string& line)
+{
+    const std::optional<Json> document = ParseJsonLine(line);
+    if (!document) {
         if (line.rfind(kMessagePrefix, 0) == 0) message = line.substr(std::string(kMessagePrefix).size());
         return false;
     }
-    if (document.value("event", "") == "progress") {
-        percent = document.value("percent", percent);
+    const std::string event = StringField(*document, "event").value_or("");
+    if (event == "progress") {
+        const std::optional<int> given = IntegerField(*document, "percent", 0, kWholePercent);
+        if (!given) return false;
+        percent = *given;
         return true;
     }
-    if (!document.contains("exit")) return false;
+    if (!document->contains("exit")) return false;
     hasResult = true;
-    recorded = document.value("event", "") == "result";
-    outcome = OutcomeFromJson(document);
+    recorded = event == "result";
+    outcome = OutcomeFromJson(*document);
     outcome.command = "update";
     // What the parent knew of the device stays known where the worker did not say.
     NeldDevice& told = outcome.device ? *outcome.device : outcome.device.emplace(device);

@@ -19,14 +19,18 @@ struct WorkerReport {
     RunOutcome outcome;      // from that document, or why there is none
     std::string message;     // the latest line it said on its error stream
 
-    // Takes one line of the worker's output; false for a line that is not one of its documents.
-    bool Take(const std::string& line);
+    // Takes one line of the worker's output; false for a line that is not
+    // one of its documents. A field of the wrong type counts as absent.
+    bool Take(const std::string& line) noexcept;
     // Once the worker has ended with `status`.
     void Ended(int status);
     bool Succeeded() const { return hasResult && !outcome.Failed(); }
     int Exit() const { return outcome.status; }
     // The update's result in words, or why it failed.
     std::string Result() const;
+
+private:
+    bool TakeDocument(const std::string& line);
 };
 
 }  // namespace cli

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "cli/worker_report.h"
 #include "host/processes.h"
 
@@ -33,6 +35,13 @@ TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
          false},
         {{}, 0, false, 1, "the worker ended without a result (exit status 0)", false},
         {{}, host::CHILD_NOT_STARTED, false, 1, "the worker could not be started", false},
+        // Fields of the wrong type or range count as absent: an exit status past
+        // a process's range would read as success once the parent exits with it.
+        {{R"({"event":"result","exit":256,"code":"0","result":7})"}, 0, false, 1, "", true},
+        {{R"({"event":"result","exit":0,"code":0,"result":"update succeeded","seconds":"x"})"}, 0, true, 0,
+         "update succeeded", true},
+        {{"{\"event\":\"progress\",\"x\":" + std::string(200000, '[') + "}"}, 139, false, 139,
+         "the worker ended without a result (exit status 139)", false},
     };
     for (const Case& c : cases) {
         cli::WorkerReport report;
@@ -42,6 +51,31 @@ TEST(WorkerReportTest, AWorkerIsDoneOnlyWhenItSaidSoAndEnded)
         EXPECT_EQ(report.Exit(), c.exit) << c.result;
         EXPECT_EQ(report.Result(), c.result);
         EXPECT_EQ(report.recorded, c.recorded) << c.result;
+    }
+}
+
+// What a progress event says is taken only when it is a whole percentage.
+TEST(WorkerReportTest, ProgressIsAWholePercentageOrNothing)
+{
+    struct Case {
+        const char* line;
+        bool taken;
+        int percent;
+    };
+    const Case cases[] = {
+        {R"({"event":"progress","percent":40})", true, 40},
+        {R"({"event":"progress","percent":"x"})", false, 30},
+        {R"({"event":"progress","percent":1e300})", false, 30},
+        {R"({"event":"progress","percent":-2147483648})", false, 30},
+        {R"({"event":"progress","percent":101})", false, 30},
+        {R"({"event":"progress","percent":40.5})", false, 30},
+        {R"({"event":7,"percent":40})", false, 30},
+    };
+    for (const Case& c : cases) {
+        cli::WorkerReport report;
+        ASSERT_TRUE(report.Take(R"({"event":"progress","percent":30})"));
+        EXPECT_EQ(report.Take(c.line), c.taken) << c.line;
+        EXPECT_EQ(report.percent, c.percent) << c.line;
     }
 }
 

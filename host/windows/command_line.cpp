@@ -3,11 +3,10 @@
 // file dialog can give.
 #include <windows.h>
 
-#include <shellapi.h>
-
-#include <memory>
 #include <optional>
+#include <vector>
 
+#include "host/command_line_split.h"
 #include "host/console.h"
 #include "platform/file_name_bytes.h"
 #include "platform/windows/utf8_text.h"
@@ -15,29 +14,23 @@
 namespace host {
 namespace {
 
-struct LocalFreer {
-    void operator()(LPWSTR* block) const { LocalFree(block); }
-};
-
 // Lossless where the name can be; a lone surrogate that stands for no byte
 // becomes U+FFFD.
-std::string Utf8Of(const wchar_t* wide)
+std::string Utf8Of(const std::u16string& text)
 {
-    const std::u16string text(reinterpret_cast<const char16_t*>(wide));
     if (const std::optional<std::string> bytes = platform::NameBytesFromWide(text)) return *bytes;
-    return platform::win32::Utf8FromWide(wide);
+    return platform::win32::Utf8FromWide(reinterpret_cast<const wchar_t*>(text.c_str()));
 }
 
 }  // namespace
 
 CommandLine::CommandLine(int argc, char** argv)
 {
-    int count = 0;
-    const std::unique_ptr<LPWSTR, LocalFreer> wide(CommandLineToArgvW(GetCommandLineW(), &count));
-    if (wide == nullptr) {
+    const std::vector<std::u16string> wide = SplitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+    if (wide.empty()) {
         arguments_.assign(argv, argv + argc);
     } else {
-        for (int i = 0; i < count; ++i) arguments_.push_back(Utf8Of(wide.get()[i]));
+        for (const std::u16string& argument : wide) arguments_.push_back(Utf8Of(argument));
     }
     for (const std::string& argument : arguments_) pointers_.push_back(argument.c_str());
 

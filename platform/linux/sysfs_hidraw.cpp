@@ -1,9 +1,8 @@
 #include "platform/linux/sysfs_hidraw.h"
 
-#include <cstdio>
-
 #include "platform/linux/device_path.h"
 #include "platform/linux/sysfs_files.h"
+#include "platform/linux/uevent_text.h"
 
 namespace platform::linuxhost {
 namespace {
@@ -14,32 +13,6 @@ constexpr const char* kHidNameKey = "HID_NAME=";
 // Only a USB device directory carries this attribute; its interfaces do not.
 constexpr const char* kUsbDeviceMarker = "/idVendor";
 constexpr std::uint32_t kBusUsb = 0x03;
-
-// The value of `key` in a uevent text ("KEY=VALUE" lines), or nothing.
-std::optional<std::string> UeventValue(const std::string& uevent, const std::string& key)
-{
-    std::size_t at = 0;
-    while (at < uevent.size()) {
-        std::size_t end = uevent.find('\n', at);
-        if (end == std::string::npos) end = uevent.size();
-        if (uevent.compare(at, key.size(), key) == 0) return uevent.substr(at + key.size(), end - at - key.size());
-        at = end + 1;
-    }
-    return std::nullopt;
-}
-
-// "0003:00000912:0000A077": bus, vendor and product in hex.
-bool ParseHidId(const std::string& text, HidrawNode& node)
-{
-    unsigned bus = 0, vendor = 0, product = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%x:%x:%x%c", &bus, &vendor, &product, &rest) != 3) return false;
-    if (vendor > 0xFFFF || product > 0xFFFF) return false;
-    node.bus = bus;
-    node.vendorId = static_cast<std::uint16_t>(vendor);
-    node.productId = static_cast<std::uint16_t>(product);
-    return true;
-}
 
 }  // namespace
 
@@ -85,8 +58,12 @@ std::optional<HidrawNode> HidrawSysfs::Describe(const ListedNode& listed) const
     HidrawNode node;
     node.name = listed.name;
     node.classLink = listed.classLink;
-    const std::optional<std::string> hidId = UeventValue(*uevent, kHidIdKey);
-    if (!hidId || !ParseHidId(*hidId, node)) return std::nullopt;
+    const std::optional<std::string> hidIdText = UeventValue(*uevent, kHidIdKey);
+    const std::optional<HidId> hidId = hidIdText ? ParseHidId(*hidIdText) : std::nullopt;
+    if (!hidId) return std::nullopt;
+    node.bus = hidId->bus;
+    node.vendorId = hidId->vendorId;
+    node.productId = hidId->productId;
 
     const std::string usbDevice = node.bus == kBusUsb ? UsbDeviceAbove(hidDevice) : std::string();
     if (!usbDevice.empty()) {

@@ -24,7 +24,23 @@ Bytes Truncated(const Bytes& bytes, std::uint16_t length)
     return Bytes(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), length));
 }
 
+std::uint16_t LittleEndian(std::uint8_t low, std::uint8_t high)
+{
+    return static_cast<std::uint16_t>(low | (high << 8));
+}
+
 }  // namespace
+
+SetupPacket SetupFromBytes(const std::uint8_t (&raw)[SETUP_PACKET_BYTES])
+{
+    SetupPacket setup;
+    setup.requestType = raw[0];
+    setup.request = raw[1];
+    setup.value = LittleEndian(raw[2], raw[3]);
+    setup.index = LittleEndian(raw[4], raw[5]);
+    setup.length = LittleEndian(raw[6], raw[7]);
+    return setup;
+}
 
 std::optional<Bytes> ControlResponder::AnswerIn(const SetupPacket& setup)
 {

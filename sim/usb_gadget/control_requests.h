@@ -3,6 +3,7 @@
 // kernel here: the FunctionFS loop moves the bytes, this decides them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -20,6 +21,11 @@ struct SetupPacket {
 
     bool DeviceToHost() const { return (requestType & 0x80) != 0; }
 };
+
+inline constexpr std::size_t SETUP_PACKET_BYTES = 8;
+
+// A setup packet as it travels: its 16-bit fields little-endian.
+SetupPacket SetupFromBytes(const std::uint8_t (&raw)[SETUP_PACKET_BYTES]);
 
 class ControlResponder {
 public:

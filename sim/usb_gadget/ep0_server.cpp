@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 
 #include "sim/usb_gadget/prompt_window.h"
@@ -39,14 +40,10 @@ const char* EventName(std::uint8_t type)
 
 SetupPacket FromEvent(const usb_functionfs_event& event)
 {
-    const usb_ctrlrequest& raw = event.u.setup;
-    SetupPacket setup;
-    setup.requestType = raw.bRequestType;
-    setup.request = raw.bRequest;
-    setup.value = le16toh(raw.wValue);
-    setup.index = le16toh(raw.wIndex);
-    setup.length = le16toh(raw.wLength);
-    return setup;
+    static_assert(sizeof event.u.setup == SETUP_PACKET_BYTES, "a setup packet is 8 bytes");
+    std::uint8_t raw[SETUP_PACKET_BYTES];
+    std::memcpy(raw, &event.u.setup, sizeof raw);
+    return SetupFromBytes(raw);
 }
 
 // FunctionFS stalls a request when endpoint 0 is used against its direction.

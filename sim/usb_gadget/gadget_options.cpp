@@ -2,29 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "sim/usb_gadget/identifier_text.h"
+
 namespace usb_gadget {
-namespace {
-
-constexpr std::size_t kIdentifierDigits = 24;
-
-bool ParseIdentifier(const std::string& text, device_model::Identifier& identifier)
-{
-    if (text.size() != kIdentifierDigits) return false;
-    for (std::size_t i = 0; i < identifier.size(); ++i) {
-        std::size_t used = 0;
-        unsigned value = 0;
-        try {
-            value = static_cast<unsigned>(std::stoul(text.substr(2 * i, 2), &used, 16));
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (used != 2) return false;
-        identifier[i] = static_cast<std::uint8_t>(value);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* argv, int& exitCode)
 {
@@ -48,8 +28,11 @@ std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* arg
                  "the guest: many such devices crowd its processors)");
     try {
         app.parse(argc, argv);
-        if (!identifier.empty() && !ParseIdentifier(identifier, options.identifier))
-            throw CLI::ValidationError("--identifier", "needs 24 hex digits");
+        if (!identifier.empty()) {
+            const std::optional<device_model::Identifier> parsed = ParseIdentifier(identifier);
+            if (!parsed) throw CLI::ValidationError("--identifier", "needs 24 hex digits");
+            options.identifier = *parsed;
+        }
     } catch (const CLI::ParseError& e) {
         exitCode = app.exit(e);
         return std::nullopt;

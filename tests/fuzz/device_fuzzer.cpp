@@ -3,17 +3,25 @@
 // confirmed command really was echoed, and every reply wait ends within its
 // limit of reads. Each reply is served as many times as the input says, and
 // after the last the device echoes every command at once, so an input costs
-// as many reads as it asks for: a wait runs into its limit only when the
-// input's replies hold out that long.
+// as many reads as it asks for. A run can be narrowed to one path (as each
+// `--all` worker's is), traced and explained (as `--trace` and the failure
+// reasons observe the channel), and refused because another process of ours
+// holds the device: a narrowed run reaches no other device, a refused one
+// none at all, a failed update says why, and the trace holds one well-formed
+// line for every report the channel told of.
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "fuzz_check.h"
+#include "cli/failure_reason.h"
+#include "cli/report_trace.h"
+#include "fuzz_input.h"
 #include "platform/sim/hid_world.h"
 #include "process_state.h"
+#include "protocol/target_device.h"
 #include "sample/sample_image.h"
 #include "update/update_sequencer.h"
 
@@ -25,41 +33,28 @@ constexpr std::size_t kMaxReplies = 64;
 constexpr std::size_t kLongestIdentity = IDENTITY_TEXT_BYTES - 1;
 constexpr std::uint32_t kImageRecords = 2;
 // A reply's kind byte holds its kind (the byte modulo 3) and how many more
-// times it is served (the byte divided by 3); the whole script is cut where
-// it would hold out past one whole reply wait.
+// times it is served (the byte divided by 3).
 constexpr unsigned kReplyKinds = 3;
-constexpr std::size_t kMaxScriptedReads = REPLY_MAX_READS + 1;
-// An input whose wait ran into its limit is checked, but not kept to grow
-// more from: its mutants would mostly pay the same 2000 reads for nothing new.
-constexpr int kDoNotKeep = -1;
+// A script this long could keep one reply wait from its echo to the wait's
+// limit, which only costs 2000 reads: such an input is answered before any
+// work, so it adds nothing to grow more from. The limit is a unit test's.
+constexpr std::size_t kMaxScriptedReads = REPLY_MAX_READS - 1;
 
-// Reads the input front to back; past its end every byte is 0.
-class InputReader {
-public:
-    InputReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool Exhausted() const { return at_ >= size_; }
-    std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::uint32_t Bits(unsigned bytes)
-    {
-        std::uint32_t value = 0;
-        for (unsigned i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(Byte()) << (8 * i);
-        return value;
-    }
-    // Any wchar_t value at all: surrogates, values past Unicode, negative ones.
-    std::wstring WideString()
-    {
-        std::wstring text(Bits(2) % (kMaxStringChars + 1), L'\0');
-        for (wchar_t& c : text) c = static_cast<wchar_t>(Bits(sizeof(wchar_t)));
-        return text;
-    }
+// The options byte.
+constexpr std::uint8_t kUtf8Locale = 1;
+constexpr std::uint8_t kStringsUnterminated = 2;
+constexpr std::uint8_t kStringsFail = 4;
+constexpr std::uint8_t kNarrowed = 8;          // the next byte picks the path
+constexpr std::uint8_t kReservedByOther = 16;  // the next byte: for how many attempts (0: for good)
+constexpr std::uint8_t kTraced = 32;
 
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
+constexpr const char* kFuzzedPath = "\\\\?\\hid#vid_0912&pid_a077#fuzzed";
+constexpr const char* kUnlistedPath = "\\\\?\\hid#vid_0912&pid_a077#unlisted";
+constexpr DWORD kOtherProcess = 4242;
+// "set " or "get " and the report's bytes in hex.
+constexpr std::size_t kTraceLineLength = 4 + 2 * REPORT_SIZE;
 
-std::vector<device_model::ScriptedReply> RepliesFrom(InputReader& input)
+std::vector<device_model::ScriptedReply> RepliesFrom(fuzz::InputReader& input)
 {
     std::vector<device_model::ScriptedReply> replies;
     for (std::size_t given = 0; !input.Exhausted() && given < kMaxReplies; ++given) {
@@ -67,8 +62,7 @@ std::vector<device_model::ScriptedReply> RepliesFrom(InputReader& input)
         const std::uint8_t kind = input.Byte();
         reply.kind = static_cast<device_model::ScriptedReply::Kind>(kind % kReplyKinds);
         for (std::uint8_t& b : reply.packet) b = input.Byte();
-        const std::size_t servings = std::min<std::size_t>(1 + kind / kReplyKinds, kMaxScriptedReads - replies.size());
-        replies.insert(replies.end(), servings, reply);
+        replies.insert(replies.end(), 1 + kind / kReplyKinds, reply);
     }
     // The device serves its last scripted reply from then on.
     if (!replies.empty()) replies.push_back({device_model::ScriptedReply::Kind::EchoLatest, {}});
@@ -82,27 +76,59 @@ void CheckIdentities(const NeldHidLibrary& library)
 
 // Each read of a reply wait follows a sleep of the poll interval; every
 // transaction of an update follows the step's shorter sleep, and the
-// read-identifier command comes first of all. Gives the longest wait.
-unsigned CheckEveryWaitEnds(const sim_world::Clock& clock)
+// read-identifier command comes first of all.
+void CheckEveryWaitEnds(const sim_world::Clock& clock)
 {
     unsigned polls = 0;
-    unsigned longest = 0;
     for (const DWORD sleep : clock.Sleeps()) {
         polls = sleep == REPLY_POLL_INTERVAL_MS ? polls + 1 : 0;
         FUZZ_CHECK(polls <= REPLY_MAX_READS);
-        longest = std::max(longest, polls);
     }
-    return longest;
+}
+
+// What the channel told of, beside the trace and the reasons.
+class ChannelLog final : public ChannelObserver {
+public:
+    void OnReport(const ChannelReport& event) override { events.push_back(event); }
+    std::vector<ChannelReport> events;
+};
+
+void CheckTrace(const std::string& file, const std::vector<ChannelReport>& events)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // The file begins at the first report that reached a device.
+    const auto reached = std::find_if(events.begin(), events.end(),
+                                      [](const ChannelReport& event) { return event.outcome != ReportOutcome::NoDevice; });
+    FUZZ_CHECK(lines.size() == static_cast<std::size_t>(events.end() - reached));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ChannelReport& event = reached[static_cast<std::ptrdiff_t>(i)];
+        FUZZ_CHECK(lines[i] == cli::TraceLine(event));
+        const bool set = event.direction == ReportDirection::Set;
+        FUZZ_CHECK(lines[i].compare(0, 3, set ? "set" : "get") == 0);
+        const bool withBytes = set || event.outcome == ReportOutcome::Moved;
+        if (withBytes) FUZZ_CHECK(lines[i].find_first_not_of("0123456789abcdef", 4) >= kTraceLineLength);
+        const std::size_t bytesEnd = withBytes ? kTraceLineLength : 3;
+        FUZZ_CHECK(lines[i].substr(bytesEnd) == (event.outcome == ReportOutcome::Moved ? "" : " refused"));
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    InputReader input(data, size);
+    static const fuzz::ScratchFile traceFile("trace.txt");
+    fuzz::InputReader input(data, size);
     const std::uint8_t options = input.Byte();
-    FUZZ_CHECK(std::setlocale(LC_CTYPE, (options & 1) != 0 ? "C.UTF-8" : "C") != nullptr);
+    const std::uint8_t narrowTo = (options & kNarrowed) != 0 ? input.Byte() : 0;
+    const std::uint8_t reservedFor = (options & kReservedByOther) != 0 ? input.Byte() : 0;
+    const std::wstring manufacturer = input.WideString(kMaxStringChars);
+    const std::wstring product = input.WideString(kMaxStringChars);
+    std::vector<device_model::ScriptedReply> replies = RepliesFrom(input);
+    if (replies.size() > kMaxScriptedReads) return 0;
 
+    FUZZ_CHECK(std::setlocale(LC_CTYPE, (options & kUtf8Locale) != 0 ? "C.UTF-8" : "C") != nullptr);
     test::ResetProtocolState();
     test::ResetImageState();
     sim_world::ScopedWorld world;
@@ -111,32 +137,67 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto device = std::make_shared<device_model::NeldDevice>();
     // The interface with the fuzzed strings comes first; behind it and behind
     // the well-named one after it is the same device.
-    const std::wstring manufacturer = input.WideString();
-    const std::wstring product = input.WideString();
-    sim_world::HidInterface& fuzzed = world.AddOther("\\\\?\\hid#vid_0912&pid_a077#fuzzed", manufacturer, product);
-    fuzzed.stringsUnterminated = (options & 2) != 0;
-    fuzzed.stringsFail = (options & 4) != 0;
+    sim_world::HidInterface& fuzzed = world.AddOther(kFuzzedPath, manufacturer, product);
+    fuzzed.stringsUnterminated = (options & kStringsUnterminated) != 0;
+    fuzzed.stringsFail = (options & kStringsFail) != 0;
     fuzzed.device = device;
-    world.AddNeld(device);
+    const std::string neldPath = world.AddNeld(device).path;
     world.AddOther("\\\\?\\hid#vid_046d&pid_c077#other", L"Logitech", L"Mouse");
-    device->faults.scriptedReplies = RepliesFrom(input);
+    device->faults.scriptedReplies = std::move(replies);
+    const bool reservedForGood = (options & kReservedByOther) != 0 && reservedFor == 0;
+    if ((options & kReservedByOther) != 0) {
+        for (sim_world::HidInterface& hid : world.interfaces) {
+            if (hid.device != device) continue;
+            hid.reservedBy = kOtherProcess;
+            hid.reservedForAttempts = reservedFor;
+        }
+    }
+    const std::string paths[] = {kFuzzedPath, neldPath, kUnlistedPath};
+    const std::string narrowedTo = (options & kNarrowed) != 0 ? paths[narrowTo % std::size(paths)] : std::string();
 
     NeldHidLibrary library;
     BindLibrary(&library);
     library.Enumerate();
     CheckIdentities(library);
 
-    const std::uint16_t seq = NextSequenceNumber();
-    if (Transaction(CMD_READ_ID, seq, outPacket, inPacket))
-        FUZZ_CHECK((inPacket[PACKET_SEQUENCE] | (inPacket[PACKET_SEQUENCE + 1] << 8)) == seq);
+    ChannelLog log;
+    const ScopedChannelObserver useLog(log);
+    std::optional<cli::ReportTrace> trace;
+    std::optional<ScopedChannelObserver> useTrace;
+    if ((options & kTraced) != 0) {
+        std::remove(traceFile.Path().c_str());
+        useTrace.emplace(trace.emplace(traceFile.Path()));
+    }
+    std::uint8_t code = 0;
+    cli::FailureReasons reasons;
+    {
+        const ScopedTargetRestriction narrowed(narrowedTo);
+        const std::uint16_t seq = NextSequenceNumber();
+        if (Transaction(CMD_READ_ID, seq, outPacket, inPacket))
+            FUZZ_CHECK((inPacket[PACKET_SEQUENCE] | (inPacket[PACKET_SEQUENCE + 1] << 8)) == seq);
 
-    test::PlaceImage(sample::MakeImage(kImageRecords));
-    const std::uint8_t code = RunUpdate([] {}, [](int) {});
+        test::PlaceImage(sample::MakeImage(kImageRecords));
+        const ScopedChannelObserver useReasons(reasons);
+        code = RunUpdate([] {}, [](int) {});
+    }
     FUZZ_CHECK(code == 0 || code == ERR_START || code == ERR_HEADER || code == ERR_BLOCK || code == ERR_GROUP_END);
+    if (code != 0) FUZZ_CHECK(!reasons.Explain(kImageRecords + 3).empty());
+
+    if (reservedForGood || narrowedTo == kUnlistedPath) FUZZ_CHECK(device->Writes() == 0 && device->Reads() == 0);
+    for (const ChannelReport& event : log.events) {
+        if (event.outcome == ReportOutcome::Moved && !narrowedTo.empty()) FUZZ_CHECK(event.path == narrowedTo);
+        // Where the device is found at all, it is found busy.
+        if (reservedForGood) FUZZ_CHECK(event.outcome == ReportOutcome::NoDevice || event.outcome == ReportOutcome::Busy);
+    }
+    if (!log.events.empty() && log.events.back().outcome == ReportOutcome::Busy) FUZZ_CHECK(reasons.Busy());
+    if (trace) {
+        FUZZ_CHECK(trace->FailureStatus() == 0);
+        CheckTrace(traceFile.Path(), log.events);
+    }
 
     CheckIdentities(library);
-    const unsigned longestWait = CheckEveryWaitEnds(world.clock);
+    CheckEveryWaitEnds(world.clock);
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
     BindLibrary(nullptr);
-    return longestWait == REPLY_MAX_READS ? kDoNotKeep : 0;
+    return 0;
 }

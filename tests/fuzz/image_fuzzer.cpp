@@ -1,14 +1,15 @@
 // Arbitrary file bytes, loaded as an image and sent to a healthy simulated
 // device: the update is refused with nothing sent, or the device receives
-// exactly the file. The file is a stream over the input's bytes, so no input
-// touches the disk.
+// exactly the file. Half the files are streams over the input's bytes, the
+// others real files, read as the programs read them.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device_view.h"
-#include "fuzz_check.h"
+#include "fuzz_input.h"
 #include "platform/open_file.h"
 #include "platform/sim/demo_world.h"
 #include "process_state.h"
@@ -18,11 +19,10 @@ namespace {
 
 constexpr std::size_t kMaxInput = 140000;
 // Past a whole group and the first record of the next, an image adds steps,
-// not behaviour: such an input is still loaded, sent and checked, but not
-// kept to grow more from, since each of its records costs a step of two
-// device lookups.
-constexpr std::size_t kLongestKeptImage = IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * (GROUP_MAX_BLOCKS + 1);
-constexpr int kDoNotKeep = -1;
+// not behaviour, and each of its records costs a step of two device lookups:
+// such an input is loaded and checked, but not sent, so it reaches nothing
+// to grow more from. The largest update is a unit test's.
+constexpr std::size_t kLongestSentImage = IMAGE_HEADER_SIZE + BLOCK_RECORD_SIZE * (GROUP_MAX_BLOCKS + 1);
 
 // Well-formed by the file format alone, not by the code under test.
 bool WellFormedLength(std::size_t size)
@@ -35,11 +35,21 @@ bool WellFormedLength(std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > kMaxInput) return kDoNotKeep;
-    const platform::ScopedFileSource file([data, size](const std::u16string&) {
-        // Read only ("rb"): the bytes are never written through the stream.
-        return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")), size};
-    });
+    static const fuzz::ScratchFile onDisk("input.neld");
+    if (size > kMaxInput) return 0;
+    // Every image whose last byte is odd is loaded from a real file, the
+    // others from memory, which costs no write.
+    const bool fromDisk = size > 0 && (data[size - 1] & 1) != 0;
+    std::optional<platform::ScopedFileSource> inMemory;
+    if (fromDisk) {
+        onDisk.Write(std::string(reinterpret_cast<const char*>(data), size));
+    } else {
+        inMemory.emplace([data, size](const std::u16string&) {
+            // Read only ("rb"): the bytes are never written through the stream.
+            return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")),
+                                        size};
+        });
+    }
 
     test::ResetProtocolState();
     test::ResetImageState();
@@ -51,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NeldHidLibrary library;
     BindLibrary(&library);
 
-    FUZZ_CHECK(LoadImage(u"input.neld"));
+    FUZZ_CHECK(LoadImage(platform::FileNameFromArgument(onDisk.Path())));
     const std::size_t loaded = size < IMAGE_BUFFER_SIZE ? size : IMAGE_BUFFER_SIZE;
     FUZZ_CHECK(imageLength == loaded);
     FUZZ_CHECK(std::equal(data, data + loaded, imageBuffer));
@@ -59,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a sent image is checked on the device, and keeping the calls of
     // thousands of steps would only cost.
     const bool wellFormed = WellFormedLength(size);
+    if (wellFormed && size > kLongestSentImage) {
+        BindLibrary(nullptr);
+        return 0;
+    }
     world.journal.Clear();
     world.journal.recording = !wellFormed;
     world.clock.recording = false;
@@ -77,5 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
     BindLibrary(nullptr);
-    return wellFormed && size > kLongestKeptImage ? kDoNotKeep : 0;
+    return 0;
 }

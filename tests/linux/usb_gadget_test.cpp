@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/usb_gadget/control_requests.h"
+#include "sim/usb_gadget/identifier_text.h"
 
 namespace {
 
@@ -121,6 +122,16 @@ TEST(UsbGadget, ReportDescriptorDeclaresOne41ByteFeatureReportWithoutId)
     EXPECT_EQ(featureBits, kPacketBytes * 8u);
     const Bytes& hid = usb_gadget::HidClassDescriptor();
     EXPECT_EQ(hid[7] | (hid[8] << 8), static_cast<int>(d.size()));
+}
+
+// The identifier on the emulated device's command line is 24 hex digits and
+// nothing else: a sign or a blank in a pair is no digit.
+TEST(UsbGadget, AnIdentifierIsTwentyFourHexDigits)
+{
+    EXPECT_EQ(usb_gadget::ParseIdentifier("4e454C4400010203a0B1c2D3"), kIdentifier);
+    for (const char* refused : {"-1454C4400010203A0B1C2D3", " e454C4400010203A0B1C2D3", "+e454C4400010203A0B1C2D3",
+                                "4E454C4400010203A0B1C2D", "4E454C4400010203A0B1C2D3F", "0x454C4400010203A0B1C2D3"})
+        EXPECT_EQ(usb_gadget::ParseIdentifier(refused), std::nullopt) << refused;
 }
 
 }  // namespace

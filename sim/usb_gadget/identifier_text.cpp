@@ -1,0 +1,32 @@
+#include "sim/usb_gadget/identifier_text.h"
+
+namespace usb_gadget {
+namespace {
+
+constexpr std::size_t kDigitsPerByte = 2;
+constexpr unsigned kBitsPerDigit = 4;
+
+std::optional<unsigned> HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<device_model::Identifier> ParseIdentifier(const std::string& text)
+{
+    device_model::Identifier identifier{};
+    if (text.size() != kDigitsPerByte * identifier.size()) return std::nullopt;
+    for (std::size_t i = 0; i < identifier.size(); ++i) {
+        const std::optional<unsigned> high = HexDigit(text[kDigitsPerByte * i]);
+        const std::optional<unsigned> low = HexDigit(text[kDigitsPerByte * i + 1]);
+        if (!high || !low) return std::nullopt;
+        identifier[i] = static_cast<std::uint8_t>((*high << kBitsPerDigit) | *low);
+    }
+    return identifier;
+}
+
+}  // namespace usb_gadget
