@@ -49,7 +49,7 @@ RunOutcome ReadIdentifier(const NeldDevice& device, const FailureReasons& reason
     if (read.path.empty()) read.path = reasons.DevicePath();
     if (read.port.empty() && !read.path.empty()) read.port = platform::PortOfDevicePath(read.path);
     if (!answered) {
-        outcome.Fail(reasons.Busy() ? EXIT_BUSY : EXIT_FAILED, "no NELD device answered the read-identifier command");
+        outcome.Fail(ReservationStatus(EXIT_FAILED, reasons), "no NELD device answered the read-identifier command");
         outcome.AddReasonLines(reasons.Explain(0));
         return outcome;
     }

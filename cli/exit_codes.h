@@ -14,6 +14,7 @@ inline constexpr int EXIT_USAGE = 64;
 inline constexpr int EXIT_AMBIGUOUS = 65;    // --id matched more than one device
 inline constexpr int EXIT_NO_INPUT = 66;     // the file cannot be opened, or the history read
 inline constexpr int EXIT_NO_MATCH = 69;     // --port, --id or --device matched no device
+inline constexpr int EXIT_CANNOT_RESERVE = 71;  // the system refused the device's reservation
 inline constexpr int EXIT_CANNOT_CREATE = 73;  // the trace or history file cannot be written
 inline constexpr int EXIT_IO_ERROR = 74;     // a result could not be written out
 inline constexpr int EXIT_BUSY = 75;         // another process of ours is using the device
@@ -45,6 +46,7 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {EXIT_AMBIGUOUS, "`--id` matched more than one device"},
     {EXIT_NO_INPUT, "the image file cannot be opened; `history`: the history file exists but cannot be read (a folder, a FIFO, a device, no permission), or there is no home to find it in"},
     {EXIT_NO_MATCH, "`--port`, `--id` or `--device` matched no device"},
+    {EXIT_CANNOT_RESERVE, "the system refused the device's reservation for another reason than another `neld` holding it; nothing was sent"},
     {EXIT_CANNOT_CREATE, "the trace file cannot be created; the history file cannot be written after a successful update, or `--all` cannot make its private copy of the image"},
     {EXIT_IO_ERROR, "a result, a message or the trace could not be written (a full disk, a closed pipe); the update itself ran to its end"},
     {EXIT_BUSY, "busy: another `neld` is updating the device"},

@@ -1,5 +1,6 @@
 #include "cli/failure_reason.h"
 
+#include "cli/exit_codes.h"
 #include "platform/backend.h"
 #include "platform/device_name.h"
 #include "protocol/target_device.h"
@@ -59,6 +60,12 @@ std::string NoDevice(const ChannelReport& event, const std::string& after)
 
 std::string Busy(const ChannelReport& event) { return "neld: " + Where(event.path) + BusyText(event.holder) + "\n"; }
 
+// "cannot reserve /dev/hidraw3: REASON", for a reservation the system refused.
+std::string Unreserved(const ChannelReport& event)
+{
+    return "neld: cannot reserve " + platform::DeviceDisplayName(event.path) + ": " + event.errorText + "\n";
+}
+
 std::string OpenRefused(const ChannelReport& event, const std::string& after)
 {
     std::string text = "neld: " + Where(event.path) + "cannot open the device" + after + ": " +
@@ -85,6 +92,13 @@ std::string PinnedGone(const ChannelReport& event, const std::string& after)
 std::string BusyText(DWORD holder)
 {
     return "busy: being updated by " + (holder != 0 ? "process " + std::to_string(holder) : "another process");
+}
+
+int ReservationStatus(int status, const FailureReasons& reasons)
+{
+    if (reasons.Busy()) return EXIT_BUSY;
+    if (reasons.Unreserved()) return EXIT_CANNOT_RESERVE;
+    return status;
 }
 
 std::string OpenProblem(DWORD error, const std::string& errorText)
@@ -132,6 +146,8 @@ void FailureReasons::OnNoEcho(std::uint16_t /*seq*/, unsigned reads)
 
 bool FailureReasons::Busy() const { return failure_ && failure_->outcome == ReportOutcome::Busy; }
 
+bool FailureReasons::Unreserved() const { return failure_ && failure_->outcome == ReportOutcome::Unreserved; }
+
 DWORD FailureReasons::BusyHolder() const { return Busy() ? failure_->holder : 0; }
 
 std::string FailureReasons::DevicePath() const
@@ -153,6 +169,7 @@ std::string FailureReasons::Explain(unsigned totalSteps) const
     switch (failure_->outcome) {
     case ReportOutcome::NoDevice: return NoDevice(*failure_, after);
     case ReportOutcome::Busy: return cli::Busy(*failure_);
+    case ReportOutcome::Unreserved: return cli::Unreserved(*failure_);
     case ReportOutcome::PinnedGone: return PinnedGone(*failure_, after);
     case ReportOutcome::OpenRefused: return OpenRefused(*failure_, after);
     case ReportOutcome::Refused: return Refused(*failure_, after);

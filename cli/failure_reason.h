@@ -22,6 +22,8 @@ public:
     bool Busy() const;
     // That process, 0 when it cannot be told.
     DWORD BusyHolder() const;
+    // The last failure is a reservation the system refused.
+    bool Unreserved() const;
     // The device the reports reached, or the one that refused them; empty before any.
     std::string DevicePath() const;
     // Lines ("neld: ...\n") saying why the last failure happened; empty when
@@ -43,6 +45,10 @@ std::string ExplainListed(const std::vector<ListedInterface>& listed);
 
 // "busy: being updated by process N", for the process of ours that holds a device.
 std::string BusyText(DWORD holder);
+
+// A failure's exit status: that of a refused reservation where the channel
+// saw one, `status` otherwise.
+int ReservationStatus(int status, const FailureReasons& reasons);
 
 // Why an open was refused, in a few words.
 std::string OpenProblem(DWORD error, const std::string& errorText);

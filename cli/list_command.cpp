@@ -21,8 +21,9 @@ std::string Obstacle(const ListedInterface& hid)
     // Another process of ours may be running an update on it.
     NeldDevice device;
     device.path = hid.path;
-    ProbeReservation(device);
-    return device.busy ? BusyText(device.holder) : "";
+    const DWORD error = ProbeReservation(device);
+    if (error == ERROR_SUCCESS) return "";
+    return device.busy ? BusyText(device.holder) : "cannot be reserved: " + platform::ErrorText(error);
 }
 
 std::vector<ListedInterface> ListedView(const NeldHidLibrary& library)

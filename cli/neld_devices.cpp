@@ -30,17 +30,19 @@ void ReadIdentifierOf(NeldDevice& device)
     device.holder = reasons.BusyHolder();
 }
 
-void ProbeReservation(NeldDevice& device)
+DWORD ProbeReservation(NeldDevice& device)
 {
     DWORD holder = 0;
     const HANDLE reservation = platform::ReserveDevice(device.path.c_str(), &holder);
     if (reservation != INVALID_HANDLE_VALUE) {
         platform::ReleaseDevice(reservation);
         device.busy = false;
-        return;
+        return ERROR_SUCCESS;
     }
-    device.busy = platform::GetLastError() == ERROR_BUSY;
+    const DWORD error = platform::GetLastError();
+    device.busy = error == ERROR_BUSY;
     device.holder = device.busy ? holder : 0;
+    return error;
 }
 
 ScopedListing::ScopedListing(const std::string& path) { BoundLibrary()->LimitIdentityReadsTo(path); }

@@ -38,7 +38,9 @@ public:
 void ReadIdentifierOf(NeldDevice& device);
 
 // Whether another process of ours has the device reserved, without any report.
-void ProbeReservation(NeldDevice& device);
+// Returns why a reservation cannot be had: ERROR_SUCCESS when it can, ERROR_BUSY
+// when another process of ours holds it, the system's reason otherwise.
+DWORD ProbeReservation(NeldDevice& device);
 
 // The identifier in a reply, as `neld id` prints it.
 std::string IdentifierHex(const DataUSB_t& reply);

@@ -84,7 +84,7 @@ void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, co
     }
     outcome.result = DescribeUpdateResult(code);
     // A reservation refuses the first report.
-    outcome.status = code == ERR_START && reasons.Busy() ? EXIT_BUSY : code;
+    outcome.status = code == ERR_START ? ReservationStatus(code, reasons) : code;
     if (code == ERR_IMAGE) outcome.reasons.push_back(MalformedReason(outcome.image->name, fileSize));
     outcome.AddReasonLines(reasons.Explain(outcome.totalSteps));
 }

@@ -16,6 +16,7 @@ enum class ReportOutcome : std::uint8_t {
     Moved,        // the report went out, or came back
     NoDevice,     // no listed interface had the expected identity
     Busy,         // another process of ours has reserved the device
+    Unreserved,   // the system refused the device's reservation
     PinnedGone,   // the lookup found another device than the run's own
     OpenRefused,  // the device was found but could not be opened
     Refused,      // the system refused the report itself
@@ -35,7 +36,7 @@ struct ChannelReport {
     // holds the report ID and the packet as it stayed.
     std::uint8_t report[REPORT_SIZE] = {};
     std::string path;  // the device the report was for, where one was found
-    DWORD error = ERROR_SUCCESS;
+    DWORD error = ERROR_SUCCESS;  // OpenRefused, Refused, Unreserved: the system's reason
     std::string errorText;
     DWORD holder = 0;  // Busy: the holding process, 0 when unknown
     // NoDevice: what the lookup saw.

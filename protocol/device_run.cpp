@@ -48,12 +48,12 @@ PinResult PinTarget(const std::string& path, DWORD* holder)
     if (!state.pinned.empty()) return path == state.pinned ? PinResult::Pinned : PinResult::OtherDevice;
     DWORD holderProcess = 0;
     const HANDLE reservation = Reserve(path, holderProcess);
-    if (reservation == INVALID_HANDLE_VALUE && platform::GetLastError() == ERROR_BUSY) {
+    if (reservation == INVALID_HANDLE_VALUE) {
+        // An unreserved run could interleave with another: it does not start.
+        if (platform::GetLastError() != ERROR_BUSY) return PinResult::Unreserved;
         if (holder != nullptr) *holder = holderProcess;
         return PinResult::Busy;
     }
-    // A device the platform cannot reserve is still pinned: the run goes on
-    // unreserved rather than not at all.
     state.reservation = reservation;
     state.pinned = path;
     return PinResult::Pinned;

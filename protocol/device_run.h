@@ -27,9 +27,11 @@ bool RunUnderWay();
 // The device of the run under way; empty before its first report.
 const std::string& PinnedPath();
 
-enum class PinResult { Pinned, Busy, OtherDevice };
+enum class PinResult { Pinned, Busy, Unreserved, OtherDevice };
 
 // For the device the lookup found: pins and reserves it on the run's first
 // report, checks it is the pinned one afterwards. Outside a run it always
-// succeeds. `holder` receives the reserving process for Busy.
+// succeeds. `holder` receives the reserving process for Busy. Unreserved: the
+// system refused the reservation for another reason, left as the last error;
+// the run must not touch the device.
 PinResult PinTarget(const std::string& path, DWORD* holder);

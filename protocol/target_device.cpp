@@ -23,6 +23,11 @@ bool LocateTarget(ChannelReport& event)
     switch (PinTarget(event.path, &event.holder)) {
     case PinResult::Pinned: return true;
     case PinResult::Busy: event.outcome = ReportOutcome::Busy; break;
+    case PinResult::Unreserved:
+        event.outcome = ReportOutcome::Unreserved;
+        event.error = platform::GetLastError();
+        event.errorText = platform::ErrorText(event.error);
+        break;
     case PinResult::OtherDevice:
         event.outcome = ReportOutcome::PinnedGone;
         event.path = PinnedPath();

@@ -539,7 +539,9 @@ TEST_F(CliTest, ListMarksTheTargetFromWhatItShows)
     world.AddNeld(std::make_shared<device_model::NeldDevice>(), "held").heldByOther = true;
     AddDevice();
     AddDevice();
+    AddDevice();
     world.interfaces[2].reservedBy = 77;
+    world.interfaces[3].reservationRefusal = ERROR_ACCESS_DENIED;
     unsigned first = 0;
     world.beforeEnumeration = [&](unsigned n) {
         if (first == 0) first = n;
@@ -553,6 +555,10 @@ TEST_F(CliTest, ListMarksTheTargetFromWhatItShows)
     EXPECT_NE(out.find("* " + world.interfaces[1].path + "  \"Zembrolov_I.T. <NELD> \"\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  " + world.interfaces[2].path +
                        "  \"Zembrolov_I.T. <NELD> \" (busy: being updated by process 77)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("  " + world.interfaces[3].path +
+                       "  \"Zembrolov_I.T. <NELD> \" (cannot be reserved: Permission denied)\n"),
               std::string::npos)
         << out;
 }

@@ -1,25 +1,22 @@
 #include "platform/linux/device_reservation.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <memory>
 
 #include "platform/linux/last_error.h"
-#include "platform/linux/unique_fd.h"
 
 namespace platform::linuxhost {
 namespace {
 
-constexpr const char* kLockFilePrefix = "neld-";
-constexpr const char* kLockFileSuffix = ".lock";
-// Every user's programs must be able to take the same lock.
-constexpr mode_t kLockFileMode = 0666;
-constexpr std::size_t kHolderTextBytes = 16;
+// The kernel tells no owner process of an open-file-description lock, so the
+// lock's length carries it: every reservation starts at byte 0, where any
+// two of them meet, and is one byte longer than its holder's process ID.
+constexpr off_t kReservedStart = 0;
+constexpr off_t kFirstByteOnly = 1;
 
 std::map<HANDLE, std::unique_ptr<UniqueFd>>& Reservations()
 {
@@ -27,50 +24,55 @@ std::map<HANDLE, std::unique_ptr<UniqueFd>>& Reservations()
     return reservations;
 }
 
-// Never through a symbolic link: the directory is shared by every user.
-UniqueFd OpenLockFile(const std::string& file)
+struct flock WriteLock(off_t length)
 {
-    UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kLockFileMode));
-    if (fd.valid()) ::fchmod(fd.get(), kLockFileMode);
-    return fd;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kReservedStart;
+    lock.l_len = length;
+    return lock;
 }
 
-DWORD ReadHolder(const UniqueFd& fd)
+int LockNode(int fd)
 {
-    char text[kHolderTextBytes] = {};
-    const ssize_t got = ::pread(fd.get(), text, sizeof text - 1, 0);
-    return got > 0 ? static_cast<DWORD>(std::strtoul(text, nullptr, 10)) : 0;
+    struct flock lock = WriteLock(kFirstByteOnly + ::getpid());
+    int result;
+    do {
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (result != 0 && errno == EINTR);
+    return result;
 }
 
-void WriteHolder(const UniqueFd& fd)
+// 0 when the holder cannot be told (it let go in between, or its lock is no
+// reservation of ours).
+DWORD HolderOf(int fd)
 {
-    const std::string text = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd.get(), 0) == 0) (void)!::pwrite(fd.get(), text.data(), text.size(), 0);
+    struct flock lock = WriteLock(kFirstByteOnly);
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return 0;
+    // A process-owned lock of another program's names its owner itself.
+    if (lock.l_pid > 0) return static_cast<DWORD>(lock.l_pid);
+    if (lock.l_start != kReservedStart || lock.l_len <= kFirstByteOnly) return 0;
+    return static_cast<DWORD>(lock.l_len - kFirstByteOnly);
 }
 
 }  // namespace
 
-HANDLE ReserveNode(const std::string& directory, const std::string& node, DWORD* holder)
+HANDLE ReserveNode(UniqueFd node, DWORD* holder)
 {
     if (holder != nullptr) *holder = 0;
-    UniqueFd fd = OpenLockFile(directory + "/" + kLockFilePrefix + node + kLockFileSuffix);
-    int locked = 0;
-    // Where no lock file can be made the run goes on unreserved, as before
-    // reservations existed, rather than not at all.
-    while (fd.valid() && (locked = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
+    if (!node.valid()) return INVALID_HANDLE_VALUE;
+    if (LockNode(node.get()) != 0) {
         const int reason = errno;
-        if (holder != nullptr) *holder = ReadHolder(fd);
-        if (reason == EWOULDBLOCK) {
-            SetLastError(ERROR_BUSY);
-        } else {
+        if (reason != EAGAIN && reason != EACCES) {
             SetLastErrno(reason);
+            return INVALID_HANDLE_VALUE;
         }
+        if (holder != nullptr) *holder = HolderOf(node.get());
+        SetLastError(ERROR_BUSY);
         return INVALID_HANDLE_VALUE;
     }
-    if (fd.valid()) WriteHolder(fd);
-    auto reservation = std::make_unique<UniqueFd>(std::move(fd));
+    auto reservation = std::make_unique<UniqueFd>(std::move(node));
     const HANDLE id = reservation.get();
     Reservations().emplace(id, std::move(reservation));
     return id;

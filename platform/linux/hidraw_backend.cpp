@@ -108,24 +108,25 @@ BOOL HidrawBackend::SetupDiGetDeviceInterfaceDetailA(HDEVINFO set, SP_DEVICE_INT
 
 BOOL HidrawBackend::SetupDiDestroyDeviceInfoList(HDEVINFO set) { return sets_.Destroy(set); }
 
-HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWORD, DWORD, HANDLE)
+std::shared_ptr<KeptNode> HidrawBackend::KeptNodeOf(LPCSTR path)
 {
-    if (fileName == nullptr) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    const std::optional<std::string> node = NodeOfDevicePath(fileName);
+    const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
     if (!node) {
         SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
+        return nullptr;
     }
     std::shared_ptr<KeptNode> kept = kept_.Open(*node);
     // A path names one device: a node another device has taken since is not it.
-    if (kept != nullptr && InterfacePathOf(kept->description()) != fileName) {
+    if (kept != nullptr && InterfacePathOf(kept->description()) != path) {
         SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
+        return nullptr;
     }
-    std::unique_ptr<DeviceHandle> claimed = ClaimNode(std::move(kept), shareMode);
+    return kept;
+}
+
+HANDLE HidrawBackend::CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, void*, DWORD, DWORD, HANDLE)
+{
+    std::unique_ptr<DeviceHandle> claimed = ClaimNode(KeptNodeOf(fileName), shareMode);
     return claimed != nullptr ? handles_.Add(std::move(claimed)) : INVALID_HANDLE_VALUE;
 }
 
@@ -157,12 +158,9 @@ std::string HidrawBackend::ErrorText(DWORD error) { return linuxhost::ErrorText(
 HANDLE HidrawBackend::ReserveDevice(LPCSTR path, DWORD* holder)
 {
     if (holder != nullptr) *holder = 0;
-    const std::optional<std::string> node = path != nullptr ? NodeOfDevicePath(path) : std::nullopt;
-    if (!node) {
-        linuxhost::SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
-    }
-    return ReserveNode(where_.reservationDirectory, *node, holder);
+    const std::shared_ptr<KeptNode> kept = KeptNodeOf(path);
+    if (kept == nullptr) return INVALID_HANDLE_VALUE;
+    return ReserveNode(kept_.OpenOwnDescriptor(*kept), holder);
 }
 
 BOOL HidrawBackend::ReleaseDevice(HANDLE reservation) { return ReleaseNodeReservation(reservation); }

@@ -23,7 +23,6 @@ inline constexpr const char* DEVICE_NODE_DIRECTORY = "/dev";
 struct HostLocations {
     std::string nodeDirectory = DEVICE_NODE_DIRECTORY;  // the hidraw nodes
     std::string sysfsRoot = SYSFS_ROOT;
-    std::string reservationDirectory = RESERVATION_DIRECTORY;  // reservation lock files
 };
 
 class HidrawBackend : public Backend, public stand_in::HidDll {
@@ -65,6 +64,9 @@ public:
     std::size_t KeptNodeCount() const { return kept_.Count(); }
 
 private:
+    // The kept node of interface `path`; null, with the last error set, when
+    // it cannot be opened or the node is another device's now.
+    std::shared_ptr<KeptNode> KeptNodeOf(LPCSTR path);
     KeptNode* NodeOf(HANDLE device) const;
 
     const HostLocations where_;

@@ -15,6 +15,15 @@ NodeIdentity IdentityOf(const struct stat& file, const std::string& classLink)
     return NodeIdentity{file.st_dev, file.st_ino, file.st_rdev, classLink};
 }
 
+// Read and write, as the reports need; no flag a user granted read and write
+// on the node could be refused. Invalid, with errno set, when it cannot be opened.
+UniqueFd OpenNodeFile(const std::string& file, struct stat& opened)
+{
+    UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    if (fd.valid() && ::fstat(fd.get(), &opened) != 0) return UniqueFd();
+    return fd;
+}
+
 }  // namespace
 
 KeptNodes::KeptNodes(std::string nodeDirectory, NodeCatalog& catalog)
@@ -62,21 +71,38 @@ std::shared_ptr<KeptNode> KeptNodes::OpenChecked(const std::string& name)
     return OpenAfresh(name, description);
 }
 
-// Read and write, as the reports need: a node we cannot use fails here, with
-// the errno that says why.
+// A node we cannot use fails here, with the errno that says why.
 std::shared_ptr<KeptNode> KeptNodes::OpenAfresh(const std::string& name, const NodeDescription& description)
 {
     kept_.erase(name);
     const std::string file = nodeDirectory_ + "/" + name;
-    UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     struct stat opened {};
-    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) {
+    UniqueFd fd = OpenNodeFile(file, opened);
+    if (!fd.valid()) {
         SetLastErrno(errno);
         return nullptr;
     }
     auto node = std::make_shared<KeptNode>(std::move(fd), IdentityOf(opened, description->classLink), description);
     kept_[name] = node;
     return node;
+}
+
+UniqueFd KeptNodes::OpenOwnDescriptor(const KeptNode& kept) const
+{
+    struct stat opened {};
+    UniqueFd fd = OpenNodeFile(nodeDirectory_ + "/" + kept.description().name, opened);
+    if (!fd.valid()) {
+        SetLastErrno(errno);
+        return fd;
+    }
+    // The node may have become another device's since the kept one was checked.
+    const NodeIdentity& identity = kept.identity();
+    if (opened.st_dev != identity.fileSystem || opened.st_ino != identity.inode ||
+        opened.st_rdev != identity.deviceNumber) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return UniqueFd();
+    }
+    return fd;
 }
 
 void KeptNodes::KeepOnly(const std::set<std::string>& present)

@@ -21,6 +21,10 @@ public:
     // longer the same device; null, with the last error set, when the node
     // cannot be opened.
     std::shared_ptr<KeptNode> Open(const std::string& name);
+    // A descriptor of its own on the node of `kept`, for a lock that must
+    // not be shared with the kept descriptor; invalid, with the last error
+    // set, when the node cannot be opened or is no longer that device.
+    UniqueFd OpenOwnDescriptor(const KeptNode& kept) const;
     // Lets go of every kept node not named in `present`.
     void KeepOnly(const std::set<std::string>& present);
 

@@ -217,7 +217,12 @@ HANDLE HidWorld::ReserveDevice(LPCSTR path, DWORD* holder)
 {
     if (holder != nullptr) *holder = 0;
     for (HidInterface& hid : interfaces) {
-        if (hid.path != path || hid.reservedBy == 0) continue;
+        if (hid.path != path) continue;
+        if (hid.reservationRefusal != ERROR_SUCCESS) {
+            lastError_ = hid.reservationRefusal;
+            return INVALID_HANDLE_VALUE;
+        }
+        if (hid.reservedBy == 0) continue;
         if (holder != nullptr) *holder = hid.reservedBy;
         if (hid.reservedForAttempts > 0 && --hid.reservedForAttempts == 0) hid.reservedBy = 0;
         lastError_ = ERROR_BUSY;

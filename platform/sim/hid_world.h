@@ -33,6 +33,7 @@ struct HidInterface {
     bool accessDenied = false;         // opens are refused for lack of permission
     DWORD reservedBy = 0;              // another process of ours has reserved it (its ID)
     unsigned reservedForAttempts = 0;  // ...only for this many more reservation attempts (0: for good)
+    DWORD reservationRefusal = ERROR_SUCCESS;  // the system refuses every reservation with this error
     std::optional<DWORD> reportedDetailSize;  // overrides the size the detail query reports
     bool detailFails = false;                 // the second detail call fails
     std::shared_ptr<device_model::NeldDevice> device;       // null: an interface with no NELD behind it

@@ -2,6 +2,7 @@
 // devices, as NELD_UPDATER does, and works it as an operator would: read ID,
 // open IMAGE in the file dialog, update. Prints "id: ..." and "status: ..."
 // and exits 0 when the update ended with the success text.
+// neld_window_driver --read-id: only read ID; exits 0 when an identifier was shown.
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "ui/Neld_UPD.h"
@@ -18,7 +20,8 @@
 namespace {
 
 constexpr const char* kSuccessText = "Успешно";
-// The entry function takes no arguments; main leaves the image here.
+constexpr const char* kReadIdOnly = "--read-id";
+// The entry function takes no arguments; main leaves the image here, or null for read ID alone.
 const char* imageFile = nullptr;
 
 QWidget* MainWindow()
@@ -56,7 +59,12 @@ int Drive()
         return 1;
     }
     Control<QPushButton>(*window, "Button3")->click();
-    std::printf("id: %s\n", Control<QLineEdit>(*window, "Edit1")->text().toUtf8().constData());
+    const QString identifier = Control<QLineEdit>(*window, "Edit1")->text();
+    std::printf("id: %s\n", identifier.toUtf8().constData());
+    if (imageFile == nullptr) {
+        vcl::Application->DestroyForms();
+        return identifier.isEmpty() ? 1 : 0;
+    }
 
     AnswerDialogWith(QString::fromLocal8Bit(imageFile));
     Control<QPushButton>(*window, "Button2")->click();
@@ -76,9 +84,9 @@ int Drive()
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: neld_window_driver IMAGE\n");
+        std::fprintf(stderr, "usage: neld_window_driver IMAGE | --read-id\n");
         return 64;
     }
-    imageFile = argv[1];
+    if (std::strcmp(argv[1], kReadIdOnly) != 0) imageFile = argv[1];
     return vcl::RunProgram(Drive);
 }

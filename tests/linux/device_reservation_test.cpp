@@ -1,6 +1,7 @@
 // Reservations between real processes over the hidraw backend: each child is
 // a program of ours with its own backend, and the locks they meet are real.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,12 @@ TEST_F(DeviceReservationTest, WhileOneProcessHoldsADeviceAnotherIsToldWhoAndSend
         _exit(devices[0]->Writes() == 0 && devices[0]->Reads() == 0 ? 0 : 6);
     };
     EXPECT_EXIT(refused(), ::testing::ExitedWithCode(0), "");
+    // Each reservation locks through a descriptor of its own, not the kept
+    // one every handle of this process shares.
+    DWORD who = 0;
+    EXPECT_EQ(backend.ReserveDevice(PathOf(0).c_str(), &who), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+    EXPECT_EQ(who, static_cast<DWORD>(parent));
 
     EXPECT_TRUE(backend.ReleaseDevice(held));
     const auto free = [&] {
@@ -133,6 +140,34 @@ TEST_F(DeviceReservationTest, WhileOneProcessHoldsADeviceAnotherIsToldWhoAndSend
         _exit(backend.ReserveDevice(PathOf(0).c_str(), &who) != INVALID_HANDLE_VALUE ? 0 : 1);
     };
     EXPECT_EXIT(free(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DeviceReservationTest, AnotherProgramsLockOnTheNodeIsBusyAndNamesItsOwner)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A program that is not ours, holding a lock of its process's on the whole node.
+        const int fd = open(NodeFile(0).c_str(), O_RDWR);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_SETLK, &whole) != 0) _exit(1);
+        (void)!write(ready[1], "x", 1);
+        pause();
+    }
+    close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    close(ready[0]);
+    DWORD holder = 0;
+    EXPECT_EQ(backend.ReserveDevice(PathOf(0).c_str(), &holder), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+    EXPECT_EQ(holder, static_cast<DWORD>(child));
+    kill(child, SIGKILL);
+    WaitFor(child);
 }
 
 TEST_F(DeviceReservationTest, AHolderThatDiesLeavesTheDeviceFree)

@@ -1,7 +1,7 @@
 // The hidraw backend over a system of our own in a temporary directory: a
 // node directory that holds one plain file per node, so opening and locking
-// a node are real; a sysfs tree that describes the nodes; a directory for
-// reservation locks; and the fake hidraw requests underneath.
+// a node are real; a sysfs tree that describes the nodes; and the fake
+// hidraw requests underneath.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ inline std::string Narrow(const std::wstring& text) { return std::string(text.be
 
 inline platform::linuxhost::HostLocations LocationsUnder(const std::string& root)
 {
-    for (const char* sub : {"/dev", "/sys", "/lock"}) std::filesystem::create_directories(root + sub);
-    return {root + "/dev", root + "/sys", root + "/lock"};
+    for (const char* sub : {"/dev", "/sys"}) std::filesystem::create_directories(root + sub);
+    return {root + "/dev", root + "/sys"};
 }
 
 class HidrawTest : public ::testing::Test {

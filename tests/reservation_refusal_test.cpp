@@ -1,0 +1,127 @@
+// A device whose reservation cannot be had is sent nothing, by any front end:
+// whether another process of ours holds it or the system refuses the
+// reservation. The command line says which, with an exit status of its own;
+// the window shows what it shows for any failure of its handler.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "captured_console.h"
+#include "cli/neld_app.h"
+#include "platform/device_name.h"
+#include "window_fixture.h"
+
+namespace {
+
+using sim_world::Call;
+
+constexpr DWORD kHolder = 4242;
+constexpr DWORD kSystemReason = ERROR_ACCESS_DENIED;
+// A front end that waits while the device is busy, and so never fails for it.
+constexpr int kWaitsOutBusy = -1;
+// One whose wait ran out on a busy device: the wait says why it ended.
+constexpr int kWaitRanOut = 124;
+
+// `text` as it stands inside a JSON string.
+std::string InJson(const std::string& text)
+{
+    const std::string quoted = nlohmann::json(text).dump();
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+struct Seen {
+    int status = 0;
+    std::string told;  // what neld printed, or the window's writes and sounds
+};
+
+class ReservationRefusalTest : public test::WindowTest {
+protected:
+    Seen Neld(const std::vector<std::string>& args)
+    {
+        std::vector<const char*> argv{"neld"};
+        for (const std::string& arg : args) argv.push_back(arg == "IMAGE" ? image.c_str() : arg.c_str());
+        const test::CapturedConsole console;
+        const int status = cli::RunNeld(static_cast<int>(argv.size()), argv.data(), console.Get());
+        return {status, console.Out() + console.Err()};
+    }
+
+    // The operator clicks `button` (after `before`, where given) in the window.
+    Seen Window(vcl::TButton* TForm1::*button, const std::function<void()>& before = {})
+    {
+        BindLibrary(&Library());
+        if (before) before();
+        world.journal.Clear();
+        vcl::headless::Click(*(Form1->*button));
+        std::string told;
+        for (const std::string& line : UiAndSounds()) told += line + "\n";
+        return {0, told};
+    }
+
+    const std::string image = files.Write("image.neld", sample::MakeImage(70)).string();
+};
+
+TEST_F(ReservationRefusalTest, NoFrontEndSendsAReportToADeviceItCannotReserve)
+{
+    struct Front {
+        const char* name;
+        std::function<Seen()> run;
+        int busyExit;
+        int refusedExit;
+        bool json;               // neld's reason is inside a JSON string
+        const char* windowShows;  // the window: what it shows for either refusal
+    };
+    const auto openImage = [this] { Open(WriteImage("window.neld", sample::MakeImage(70))); };
+    const Front fronts[] = {
+        {"id", [this] { return Neld({"id"}); }, 75, 71, false, nullptr},
+        {"--json id", [this] { return Neld({"--json", "id"}); }, 75, 71, true, nullptr},
+        {"update", [this] { return Neld({"--no-history", "update", "IMAGE"}); }, 75, 71, false, nullptr},
+        {"--json update", [this] { return Neld({"--json", "--no-history", "update", "IMAGE"}); }, 75, 71, true,
+         nullptr},
+        {"--device update", [this] { return Neld({"--device", world.interfaces[0].path, "--no-history", "update",
+                                                  "IMAGE"}); },
+         75, 71, false, nullptr},
+        {"--wait=1 update", [this] { return Neld({"--wait=1", "--no-history", "update", "IMAGE"}); }, kWaitRanOut, 71, false,
+         nullptr},
+        {"update --each", [this] { return Neld({"--no-history", "update", "--each", "--max-devices", "1", "IMAGE"}); },
+         kWaitsOutBusy, 71, false, nullptr},
+        {"window read ID", [this] { return Window(&TForm1::Button3); }, 0, 0, false,
+         "ui click Button3\nui Edit1.Text=\nMessageBeep 0\n"},
+        {"window update", [&] { return Window(&TForm1::Button1, openImage); }, 0, 0, false,
+         "MessageBeep 0\nui Label2.Caption=Ошибка 0x01\n"},
+    };
+    struct Refusal {
+        const char* name;
+        bool busy;
+    };
+    for (const Refusal refusal : {Refusal{"busy", true}, Refusal{"refused by the system", false}}) {
+        for (const Front& front : fronts) {
+            const int exit = refusal.busy ? front.busyExit : front.refusedExit;
+            if (exit == kWaitsOutBusy) continue;
+            world.interfaces.clear();
+            AddDevice();
+            world.interfaces[0].reservedBy = refusal.busy ? kHolder : 0;
+            world.interfaces[0].reservationRefusal = refusal.busy ? ERROR_SUCCESS : kSystemReason;
+            world.journal.Clear();
+            const Seen seen = front.run();
+            const std::string what = std::string(front.name) + ", " + refusal.name;
+
+            EXPECT_EQ(Count(Call::SetFeature) + Count(Call::GetFeature), 0u) << what;
+            EXPECT_TRUE(world.ReservedPaths().empty()) << what;
+            if (front.windowShows != nullptr) {
+                EXPECT_NE(seen.told.find(front.windowShows), std::string::npos) << what << ":\n" << seen.told;
+                EXPECT_EQ(seen.told.find("Beep 1500"), std::string::npos) << what << ": no success tone";
+                continue;
+            }
+            EXPECT_EQ(seen.status, exit) << what << ":\n" << seen.told;
+            if (exit == kWaitRanOut) continue;
+            const std::string path = platform::DeviceDisplayName(world.interfaces[0].path);
+            const std::string reason = refusal.busy ? "busy: being updated by process 4242"
+                                                    : "cannot reserve " + path + ": Permission denied";
+            const std::string shown = front.json ? InJson(reason) : reason;
+            EXPECT_NE(seen.told.find(shown), std::string::npos) << what << ":\n" << seen.told;
+        }
+    }
+}
+
+}  // namespace
