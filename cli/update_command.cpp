@@ -78,6 +78,8 @@ void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, co
         return;
     }
     if (code == ERR_STOPPED) {
+        // A stop is taken between two steps: every step sent was confirmed.
+        outcome.stepsConfirmed = reasons.StepsSent();
         outcome.result = "interrupted";
         outcome.Fail(EXIT_INTERRUPTED, Interrupted(reasons.StepsSent(), outcome.totalSteps));
         return;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "captured_console.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_reason.h"
@@ -567,7 +569,7 @@ TEST_F(CliTest, ListMarksTheTargetFromWhatItShows)
 TEST_F(CliTest, InterruptStopsAnUpdateBetweenSteps)
 {
     const std::string image = WriteImage("image.neld", sample::MakeImage(70));
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM}) for (const bool json : {false, true}) {
         world.interfaces.clear();
         auto device = AddDevice();
         // The 9th report is step 5's command, sent in the middle of its transaction.
@@ -576,11 +578,22 @@ TEST_F(CliTest, InterruptStopsAnUpdateBetweenSteps)
             if (n - start + 1 == 9) std::raise(signal);
         };
         CapturedConsole captured;
-        EXPECT_EQ(NeldOn(captured.Get(), {"update", image.c_str()}), 130) << signal;
-        EXPECT_NE(captured.Err().find("neld: interrupted after step 5 of 74; the device holds a partial image, run "
-                                      "the update again\n"),
-                  std::string::npos)
-            << captured.Err();
+        std::vector<const char*> args = {"update", image.c_str()};
+        if (json) args.insert(args.begin(), "--json");
+        EXPECT_EQ(NeldOn(captured.Get(), args), 130) << signal;
+        if (json) {
+            // The step the message names is the one the record counts.
+            const std::string out = captured.Out();
+            const auto result = nlohmann::json::parse(out.substr(out.rfind('\n', out.size() - 2) + 1));
+            EXPECT_EQ(result["step"], 5) << out;
+            EXPECT_NE(result["error"].get<std::string>().find("interrupted after step 5 of 74;"), std::string::npos)
+                << out;
+        } else {
+            EXPECT_NE(captured.Err().find("neld: interrupted after step 5 of 74; the device holds a partial image, "
+                                          "run the update again\n"),
+                      std::string::npos)
+                << captured.Err();
+        }
         EXPECT_EQ(device->SetReports().size(), 5u) << "the step under way was finished, no other begun";
         EXPECT_EQ(device->Reads(), 5u);
     }
