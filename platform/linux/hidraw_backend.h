@@ -1,22 +1,32 @@
-// The Windows-named services over hidraw, sysfs and POSIX, for real NELD
-// devices on Linux.
+// The Linux side of the Win32 stand-in: the backend class that answers the
+// Windows-named calls over sysfs and the kept hidraw nodes, and the HID.DLL
+// entry points it hands out.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/linux/device_handles.h"
-#include "platform/linux/device_reservation.h"
-#include "platform/linux/kept_nodes.h"
-#include "platform/linux/node_catalog.h"
-#include "platform/linux/sysfs_hidraw.h"
+#include "platform/linux/hidraw_nodes.h"
+#include "platform/linux/sysfs.h"
 #include "platform/stand_in/device_info_sets.h"
 #include "platform/stand_in/handle_table.h"
 #include "platform/stand_in/hid_dll.h"
+#include "platform/win_types.h"
 
 namespace platform::linuxhost {
 
+// What the HID.DLL entry points of the hidraw backend do with the kept node
+// behind a handle: the two strings from sysfs, feature reports by ioctl.
+
+// The length is in bytes, as on Windows; wchar_t is 4 of them here. A null
+// node is a handle that is not ours.
+BOOLEAN RequestString(const KeptNode* node, std::string HidrawNode::*which, PVOID buffer, ULONG bufferLength);
+BOOLEAN GetFeatureReport(KeptNode* node, PVOID report, ULONG reportLength);
+BOOLEAN SetFeatureReport(KeptNode* node, PVOID report, ULONG reportLength);
+
+// The Windows-named services over hidraw, sysfs and POSIX, for real NELD
+// devices on Linux.
 inline constexpr const char* DEVICE_NODE_DIRECTORY = "/dev";
 
 // Where the backend finds the system; tests point it at a tree of their own.

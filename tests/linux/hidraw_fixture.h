@@ -17,7 +17,7 @@
 #include "fake_hidraw.h"
 #include "fake_sysfs.h"
 #include "platform/hid_interface_class.h"
-#include "platform/linux/device_handles.h"
+#include "platform/linux/hidraw_nodes.h"
 #include "platform/linux/device_path.h"
 #include "platform/linux/hidraw_backend.h"
 #include "temp_directory.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "fake_sysfs.h"
-#include "platform/linux/node_catalog.h"
+#include "platform/linux/sysfs.h"
 #include "temp_directory.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/sound.h"
+#include "platform/linux/host_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "fake_sysfs.h"
-#include "platform/linux/sysfs_hidraw.h"
+#include "platform/linux/sysfs.h"
 #include "temp_directory.h"
 
 namespace {
