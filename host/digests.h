@@ -13,7 +13,7 @@ namespace host {
 inline constexpr std::size_t SHA256_SIZE = 32;
 using Sha256Digest = std::array<std::uint8_t, SHA256_SIZE>;
 
-// A digest fed piece by piece, for a file read in parts.
+// A digest fed piece by piece, for a file read in pieces.
 class Sha256Hasher {
 public:
     Sha256Hasher();

@@ -28,7 +28,7 @@ inline constexpr int STREAM_PLAYBACK = 1;
 
 extern "C" {
 using NewFn = Stream* (*)(const char* server, const char* name, int direction, const char* device,
-                          const char* streamName, const SampleSpec* spec, const void* channelMap,
+                          const char* streamName, const SampleSpec* sampleFormat, const void* channelMap,
                           const void* bufferAttributes, int* error);
 using WriteFn = int (*)(Stream* stream, const void* data, std::size_t bytes, int* error);
 using DrainFn = int (*)(Stream* stream, int* error);
