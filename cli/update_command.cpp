@@ -71,17 +71,18 @@ std::string MalformedReason(const std::string& imageName, std::uint64_t fileSize
 void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, const FailureReasons& reasons)
 {
     outcome.code = code;
-    outcome.stepsConfirmed = reasons.StepsSent() == 0 ? 0 : reasons.StepsSent() - 1;
+    const unsigned sent = reasons.StepsSent();
+    // A stop is taken between two steps, so then, as on success, every step
+    // sent was confirmed; a failure is the last step sent.
+    const bool everyStepConfirmed = code == 0 || code == ERR_STOPPED;
+    outcome.stepsConfirmed = everyStepConfirmed || sent == 0 ? sent : sent - 1;
     if (code == 0) {
-        outcome.stepsConfirmed = reasons.StepsSent();
         outcome.result = DescribeUpdateResult(code);
         return;
     }
     if (code == ERR_STOPPED) {
-        // A stop is taken between two steps: every step sent was confirmed.
-        outcome.stepsConfirmed = reasons.StepsSent();
         outcome.result = "interrupted";
-        outcome.Fail(EXIT_INTERRUPTED, Interrupted(reasons.StepsSent(), outcome.totalSteps));
+        outcome.Fail(EXIT_INTERRUPTED, Interrupted(sent, outcome.totalSteps));
         return;
     }
     outcome.result = DescribeUpdateResult(code);
@@ -91,9 +92,6 @@ void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, co
     outcome.AddReasonLines(reasons.Explain(outcome.totalSteps));
 }
 
-}  // namespace
-
-namespace {
 // An --all worker sends a private copy, and names the user's file.
 std::string RecordedName(const UpdateJob& job) { return job.imageName.empty() ? job.imageArgument : job.imageName; }
 }  // namespace
@@ -124,7 +122,7 @@ UpdateRecord RecordOf(const RunOutcome& outcome)
     }
     if (outcome.image) {
         record.imageName = outcome.image->name;
-        record.imageSize = static_cast<std::uint32_t>(outcome.image->size);
+        record.imageSize = outcome.image->size;
         record.imageSha256 = outcome.image->sha256;
     }
     record.code = outcome.code.value_or(outcome.status);
