@@ -40,11 +40,12 @@ const char* DescribeUpdateResult(unsigned code)
     }
 }
 
-RunOutcome ReadIdentifier(const NeldDevice& device, const FailureReasons& reasons)
+RunOutcome ReadIdentifier(Channel& channel, const NeldDevice& device, const std::string& target,
+                          const FailureReasons& reasons)
 {
     RunOutcome outcome;
     outcome.command = "id";
-    const bool answered = Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0;
+    const bool answered = AskIdentifier(channel, target) != 0;
     NeldDevice& read = outcome.device.emplace(device);
     if (read.path.empty()) read.path = reasons.DevicePath();
     if (read.port.empty() && !read.path.empty()) read.port = platform::PortOfDevicePath(read.path);

@@ -19,9 +19,11 @@ struct Console {
 };
 
 // The listed interfaces, the one the selection would take marked, or none and why.
-RunOutcome ListDevices(const Selection& selection);
-// Says why it failed from what `reasons` observed; `device` is what is known beforehand.
-RunOutcome ReadIdentifier(const NeldDevice& device, const FailureReasons& reasons);
+RunOutcome ListDevices(Channel& channel, const Selection& selection);
+// One read ID held to `target` (the first NELD device when empty). Says why
+// it failed from what `reasons` observed; `device` is what is known beforehand.
+RunOutcome ReadIdentifier(Channel& channel, const NeldDevice& device, const std::string& target,
+                          const FailureReasons& reasons);
 RunOutcome CheckImage(const std::string& imageArgument);
 
 // Words for an update's result code.

@@ -5,43 +5,48 @@
 #include "cli/station_mode.h"
 #include "cli/stop_request.h"
 #include "cli/update_command.h"
-#include "protocol/target_device.h"
 
 namespace cli {
 namespace {
 
-// Narrows the target to the selected device, where the options ask for more
-// than "the first NELD device" (which the lookup finds by itself); a failed
-// outcome when none is chosen.
-RunOutcome Choose(const StationOptions& options, const std::string& path, const Console& console, NeldDevice& chosen)
+// The selected device, where the options ask for more than "the first NELD
+// device" (which the lookup finds by itself); a failed outcome when none is
+// chosen.
+RunOutcome Choose(Channel& channel, const StationOptions& options, const std::string& path, const Console& console,
+                  NeldDevice& chosen)
 {
     RunOutcome outcome;
     const Selection selection = options.SelectionWith(path);
     const WaitPolicy wait = options.Wait();
     if (!selection.ByStableName() && !wait.wait) return outcome;
-    const SelectionResult result = WaitForDevice(selection, wait, console.err);
+    const SelectionResult result = WaitForDevice(channel, selection, wait, console.err);
     if (result.exit != EXIT_OK) return outcome.Fail(result.exit, result.message);
     chosen = result.device;
-    RestrictTargetTo(chosen.path);
     return outcome;
+}
+
+// Where the run's reports go: the chosen device, else the one the user named.
+std::string TargetOf(const NeldDevice& chosen, const std::string& named)
+{
+    return chosen.path.empty() ? named : chosen.path;
 }
 
 }  // namespace
 
-RunOutcome RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
-                        const FailureReasons& reasons)
+RunOutcome RunIdCommand(Channel& channel, const StationOptions& options, const std::string& device,
+                        const Console& console, const FailureReasons& reasons)
 {
     NeldDevice chosen;
-    RunOutcome choice = Choose(options, device, console, chosen);
+    RunOutcome choice = Choose(channel, options, device, console, chosen);
     if (choice.Failed()) {
         choice.command = "id";
         return choice;
     }
-    return ReadIdentifier(chosen, reasons);
+    return ReadIdentifier(channel, chosen, TargetOf(chosen, device), reasons);
 }
 
-RunOutcome RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,
-                            const std::string& imageArgument, const Console& console)
+RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, const std::string& device,
+                            bool simulate, const std::string& imageArgument, const Console& console)
 {
     UpdateJob update;
     update.imageArgument = imageArgument;
@@ -53,18 +58,20 @@ RunOutcome RunUpdateCommand(const StationOptions& options, const std::string& de
     // Its parent closes a worker's input to hand a stop on, and is gone when it ends.
     if (options.worker) StopWhenInputEnds();
     const WaitPolicy wait = options.Wait();
-    if (options.each) return RunStation({options.SelectionWith(device), update, options.maxDevices, wait}, console);
-    if (options.all) return RunAll({options.SelectionWith(device), update, simulate, wait}, console);
-    RunOutcome choice = Choose(options, device, console, update.device);
+    if (options.each)
+        return RunStation(channel, {options.SelectionWith(device), update, options.maxDevices, wait}, console);
+    if (options.all) return RunAll(channel, {options.SelectionWith(device), update, simulate, wait}, console);
+    RunOutcome choice = Choose(channel, options, device, console, update.device);
     if (choice.Failed()) {
         choice.command = "update";
         return choice;
     }
     if (options.identifyFirst && !device.empty()) {
         update.device.path = device;
-        ReadIdentifierOf(update.device);
+        ReadIdentifierOf(channel, update.device);
     }
-    return UpdateOnce(update, console);
+    update.target = TargetOf(update.device, device);
+    return UpdateOnce(channel, update, console);
 }
 
 }  // namespace cli

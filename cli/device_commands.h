@@ -11,11 +11,12 @@
 namespace cli {
 
 // `reasons` observes the channel for the whole command (an update keeps its own).
-RunOutcome RunIdCommand(const StationOptions& options, const std::string& device, const Console& console,
-                        const FailureReasons& reasons);
+// `device` is the path the user named, empty for none.
+RunOutcome RunIdCommand(Channel& channel, const StationOptions& options, const std::string& device,
+                        const Console& console, const FailureReasons& reasons);
 // A single update's outcome, or with --each and --all the run's summary (each
 // device's outcome is rendered as it ends).
-RunOutcome RunUpdateCommand(const StationOptions& options, const std::string& device, bool simulate,
-                            const std::string& imageArgument, const Console& console);
+RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, const std::string& device,
+                            bool simulate, const std::string& imageArgument, const Console& console);
 
 }  // namespace cli

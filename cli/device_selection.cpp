@@ -48,9 +48,9 @@ std::string NormalisedIdentifier(const std::string& text)
     return upper;
 }
 
-SelectionResult SelectDevice(const Selection& selection)
+SelectionResult SelectDevice(Channel& channel, const Selection& selection)
 {
-    const std::vector<NeldDevice> present = PresentNeldDevices(!selection.identifier.empty(), selection.device);
+    const std::vector<NeldDevice> present = PresentNeldDevices(channel, !selection.identifier.empty(), selection.device);
     std::vector<NeldDevice> matching;
     for (const NeldDevice& device : present)
         if (SelectionMatches(selection, device)) matching.push_back(device);

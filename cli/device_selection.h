@@ -34,6 +34,6 @@ std::string NormalisedIdentifier(const std::string& text);
 // Looks at the present devices (reading their identifiers when the selection
 // needs them) and picks the one the selection names, or without a selection
 // the first that is not busy. A chosen device that is busy gives EXIT_BUSY.
-SelectionResult SelectDevice(const Selection& selection);
+SelectionResult SelectDevice(Channel& channel, const Selection& selection);
 
 }  // namespace cli

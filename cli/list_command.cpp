@@ -41,10 +41,10 @@ std::vector<ListedInterface> ListedView(const NeldHidLibrary& library)
 Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
 // The path the selection would take, or empty with `why` said.
-std::string TargetOf(const Selection& selection, const std::vector<ListedInterface>& listed, std::string& why)
+std::string TargetOf(Channel& channel, const Selection& selection, const std::vector<ListedInterface>& listed, std::string& why)
 {
     if (selection.ByStableName()) {
-        const SelectionResult result = SelectDevice(selection);
+        const SelectionResult result = SelectDevice(channel, selection);
         if (!result.found) why = result.message;
         return result.found ? result.device.path : std::string();
     }
@@ -59,15 +59,15 @@ std::string TargetOf(const Selection& selection, const std::vector<ListedInterfa
 
 }  // namespace
 
-RunOutcome ListDevices(const Selection& selection)
+RunOutcome ListDevices(Channel& channel, const Selection& selection)
 {
     RunOutcome outcome;
     outcome.command = "list";
-    NeldHidLibrary& library = *BoundLibrary();
+    NeldHidLibrary& library = *channel.Library();
     const std::int32_t walked = library.Enumerate();
     const std::vector<ListedInterface> listed = ListedView(library);
     std::string why;
-    const std::string target = TargetOf(selection, listed, why);
+    const std::string target = TargetOf(channel, selection, listed, why);
 
     Json interfaces = Json::array();
     for (const ListedInterface& hid : listed) {

@@ -41,30 +41,16 @@ struct Options {
     StationOptions station;
 };
 
-// Binds a library for the life of one command and unbinds it after.
-class BoundLibraryScope {
-public:
-    explicit BoundLibraryScope(NeldHidLibrary& library) { BindLibrary(&library); }
-    ~BoundLibraryScope()
-    {
-        BindLibrary(nullptr);
-        RestrictTargetTo({});
-    }
-    BoundLibraryScope(const BoundLibraryScope&) = delete;
-    BoundLibraryScope& operator=(const BoundLibraryScope&) = delete;
-};
-
 // The listed path `given` names, itself or as the node a person knows it by
 // (/dev/hidrawN); nothing when no listed interface is it.
-std::optional<std::string> ListedPathOf(const std::string& given)
+std::optional<std::string> ListedPathOf(NeldHidLibrary& library, const std::string& given)
 {
-    NeldHidLibrary& library = *BoundLibrary();
     // A path in the listed form is looked for alone, so no other device is
     // opened for its identity (a worker's device is another worker's to hold);
     // a node is found among them all.
     const bool listedForm = given.find(DEVICE_PATH_FILTER) != std::string::npos;
     {
-        const ScopedListing listing(listedForm ? given : std::string());
+        const ScopedListing listing(library, listedForm ? given : std::string());
         library.Enumerate();
     }
     for (const std::string& path : library.DevicePaths())
@@ -115,32 +101,32 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
         useWorld.emplace(*world);
     }
 
-    std::optional<ReportTrace> trace;
-    std::optional<ScopedChannelObserver> useTrace;
-    if (!options.traceFile.empty()) useTrace.emplace(trace.emplace(options.traceFile));
-    FailureReasons reasons;
-    const ScopedChannelObserver useReasons(reasons);
-
     // Built only now, over the platform chosen above, as the window builds its
     // own during start-up.
     NeldHidLibrary library;
-    const BoundLibraryScope bound(library);
+    Channel channel(library);
+    std::optional<ReportTrace> trace;
+    std::optional<ScopedChannelObserver> useTrace;
+    if (!options.traceFile.empty()) useTrace.emplace(trace.emplace(options.traceFile), channel);
+    FailureReasons reasons;
+    const ScopedChannelObserver useReasons(reasons, channel);
+
     // A device waited for is not there yet; the selection tells when it is.
     const bool waiting = options.station.Wait().wait || options.station.each;
     std::optional<std::string> listed;
-    if (!options.device.empty()) listed = ListedPathOf(options.device);
+    if (!options.device.empty()) listed = ListedPathOf(library, options.device);
     if (listed) options.device = *listed;
-    RestrictTargetTo(options.device);
     RunOutcome outcome;
     if (!options.device.empty() && !list.parsed() && !waiting && !listed) {
         outcome = FailedRun(EXIT_NO_MATCH, "no listed NELD interface has the path " + options.device + " (see `neld list`)");
         outcome.command = id.parsed() ? "id" : "update";
     } else if (list.parsed()) {
-        outcome = ListDevices(options.station.SelectionWith(options.device));
+        outcome = ListDevices(channel, options.station.SelectionWith(options.device));
     } else if (id.parsed()) {
-        outcome = RunIdCommand(options.station, options.device, console, reasons);
+        outcome = RunIdCommand(channel, options.station, options.device, console, reasons);
     } else {
-        outcome = RunUpdateCommand(options.station, options.device, options.simulate, options.imageFile, console);
+        outcome =
+            RunUpdateCommand(channel, options.station, options.device, options.simulate, options.imageFile, console);
     }
     if (trace) AddTraceFailure(*trace, outcome);
     return outcome;

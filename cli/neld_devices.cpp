@@ -19,12 +19,18 @@ std::string IdentifierHex(const DataUSB_t& reply)
     return hex;
 }
 
-void ReadIdentifierOf(NeldDevice& device)
+std::uint8_t AskIdentifier(Channel& channel, const std::string& path)
+{
+    return HeldTo(channel, path, [&channel] {
+        return channel.Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket);
+    });
+}
+
+void ReadIdentifierOf(Channel& channel, NeldDevice& device)
 {
     FailureReasons reasons;
-    const ScopedChannelObserver observing(reasons);
-    const ScopedTargetRestriction onlyThisDevice(device.path);
-    const bool answered = Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0;
+    const ScopedChannelObserver observing(reasons, channel);
+    const bool answered = AskIdentifier(channel, device.path) != 0;
     device.identifier = answered ? IdentifierHex(inPacket) : std::string();
     device.busy = reasons.Busy();
     device.holder = reasons.BusyHolder();
@@ -45,14 +51,11 @@ DWORD ProbeReservation(NeldDevice& device)
     return error;
 }
 
-ScopedListing::ScopedListing(const std::string& path) { BoundLibrary()->LimitIdentityReadsTo(path); }
-ScopedListing::~ScopedListing() { BoundLibrary()->LimitIdentityReadsTo({}); }
-
-std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers, const std::string& onlyPath)
+std::vector<NeldDevice> PresentNeldDevices(Channel& channel, bool readIdentifiers, const std::string& onlyPath)
 {
-    NeldHidLibrary& library = *BoundLibrary();
+    NeldHidLibrary& library = *channel.Library();
     {
-        const ScopedListing listing(onlyPath);
+        const ScopedListing listing(library, onlyPath);
         library.Enumerate();
     }
     const auto& identities = library.IdentityByPath();
@@ -65,7 +68,7 @@ std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers, const std::stri
         devices.push_back(device);
     }
     for (NeldDevice& device : devices) {
-        if (readIdentifiers) ReadIdentifierOf(device);
+        if (readIdentifiers) ReadIdentifierOf(channel, device);
         else ProbeReservation(device);
     }
     return devices;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/win_types.h"
-#include "protocol/packet.h"
+#include "protocol/channel.h"
 
 namespace cli {
 
@@ -21,21 +21,24 @@ struct NeldDevice {
 
 // The listed interfaces whose identity is the NELD one, in enumeration order;
 // with `onlyPath`, that one alone, and no other device is opened.
-std::vector<NeldDevice> PresentNeldDevices(bool readIdentifiers, const std::string& onlyPath = {});
+std::vector<NeldDevice> PresentNeldDevices(Channel& channel, bool readIdentifiers, const std::string& onlyPath = {});
 
-// Enumerations of the bound library list only `path` (every path when it is
-// empty) for the life of a scope, so no other device is opened for its identity.
-class ScopedListing {
-public:
-    explicit ScopedListing(const std::string& path);
-    ~ScopedListing();
-    ScopedListing(const ScopedListing&) = delete;
-    ScopedListing& operator=(const ScopedListing&) = delete;
-};
+// The device at `path` is the only one `run`'s reports go to (the first NELD
+// device when it is empty): the one place the command line holds the lookup
+// to a device, for a run and no longer.
+template <typename Run>
+auto HeldTo(Channel& channel, const std::string& path, Run run)
+{
+    const ScopedTargetRestriction held(channel, path);
+    return run();
+}
 
 // Reads the identifier of the device at `path` only; fills `identifier`, or
 // `busy` and `holder` when another process of ours has it.
-void ReadIdentifierOf(NeldDevice& device);
+void ReadIdentifierOf(Channel& channel, NeldDevice& device);
+
+// One read-ID transaction held to `path`; 1 when the device answered.
+std::uint8_t AskIdentifier(Channel& channel, const std::string& path);
 
 // Whether another process of ours has the device reserved, without any report.
 // Returns why a reservation cannot be had: ERROR_SUCCESS when it can, ERROR_BUSY

@@ -21,10 +21,10 @@ namespace {
 // The devices the selection allows. Their identifiers are read here only
 // when the selection needs them; otherwise each worker reads its own, all at
 // the same time.
-std::vector<NeldDevice> DevicesToUpdate(const Selection& selection)
+std::vector<NeldDevice> DevicesToUpdate(Channel& channel, const Selection& selection)
 {
     std::vector<NeldDevice> chosen;
-    for (const NeldDevice& device : PresentNeldDevices(!selection.identifier.empty(), selection.device))
+    for (const NeldDevice& device : PresentNeldDevices(channel, !selection.identifier.empty(), selection.device))
         if (SelectionMatches(selection, device)) chosen.push_back(device);
     return chosen;
 }
@@ -195,7 +195,7 @@ void RecordHistory(const ParallelJob& job, const ImageFacts& image, const std::v
 
 }  // namespace
 
-RunOutcome RunAll(const ParallelJob& given, const Console& console)
+RunOutcome RunAll(Channel& channel, const ParallelJob& given, const Console& console)
 {
     // Said here once, not by every worker.
     ParallelJob job = given;
@@ -207,10 +207,10 @@ RunOutcome RunAll(const ParallelJob& given, const Console& console)
     if (job.wait.wait) {
         // Until one device is there; then every device present is taken,
         // however many the selection names.
-        const SelectionResult first = WaitForDevice(job.selection, job.wait, console.err);
+        const SelectionResult first = WaitForDevice(channel, job.selection, job.wait, console.err);
         if (first.exit != EXIT_OK && first.exit != EXIT_AMBIGUOUS) return imageCheck.Fail(first.exit, first.message);
     }
-    const std::vector<NeldDevice> devices = DevicesToUpdate(job.selection);
+    const std::vector<NeldDevice> devices = DevicesToUpdate(channel, job.selection);
     if (devices.empty()) return imageCheck.Fail(EXIT_NO_MATCH, "no NELD device to update");
     // Every worker sends the bytes loaded here, whatever becomes of the file
     // the user named.

@@ -21,6 +21,6 @@ struct ParallelJob {
 // was handed on to the workers; otherwise the first failing device's status
 // (in enumeration order). Each worker records its own device; a worker that
 // ended without its result is recorded here.
-RunOutcome RunAll(const ParallelJob& job, const Console& console);
+RunOutcome RunAll(Channel& channel, const ParallelJob& job, const Console& console);
 
 }  // namespace cli

@@ -5,7 +5,6 @@
 #include "cli/output_check.h"
 #include "cli/stop_request.h"
 #include "cli/wait_for_device.h"
-#include "protocol/target_device.h"
 
 namespace cli {
 namespace {
@@ -38,7 +37,7 @@ RunOutcome Summary(unsigned updated)
 
 }  // namespace
 
-RunOutcome RunStation(const StationJob& job, const Console& console)
+RunOutcome RunStation(Channel& channel, const StationJob& job, const Console& console)
 {
     // An image that cannot be sent would fail every plug alike.
     RunOutcome imageCheck = CheckImageBeforeDevices(job.update, console.err);
@@ -49,17 +48,16 @@ RunOutcome RunStation(const StationJob& job, const Console& console)
     unsigned updated = 0;
     for (; job.maxDevices == 0 || updated < job.maxDevices; ++updated) {
         const WaitPolicy& wait = updated == 0 && job.firstWait.seconds ? job.firstWait : forEver;
-        SelectionResult chosen = WaitForDevice(job.selection, wait, console.err);
+        SelectionResult chosen = WaitForDevice(channel, job.selection, wait, console.err);
         if (chosen.exit == EXIT_INTERRUPTED) return Summary(updated).Fail(EXIT_INTERRUPTED, Interrupted(updated, false));
         if (chosen.exit != EXIT_OK) return Summary(updated).Fail(chosen.exit, chosen.message);
-        if (chosen.device.identifier.empty()) ReadIdentifierOf(chosen.device);
+        if (chosen.device.identifier.empty()) ReadIdentifierOf(channel, chosen.device);
 
         UpdateJob update = job.update;
         update.device = chosen.device;
+        update.target = chosen.device.path;
         Announce(chosen.device, update, console);
-        RestrictTargetTo(chosen.device.path);
-        const RunOutcome outcome = UpdateOnce(update, console);
-        RestrictTargetTo({});
+        const RunOutcome outcome = UpdateOnce(channel, update, console);
         RenderOutcome(outcome, job.update.json, console);
         if (outcome.Failed()) latestFailure = outcome.status;
 
@@ -71,7 +69,7 @@ RunOutcome RunStation(const StationJob& job, const Console& console)
             ++updated;
             break;
         }
-        if (!WaitUntilGone(chosen.device.path))
+        if (!WaitUntilGone(channel, chosen.device.path))
             return Summary(updated + 1).Fail(EXIT_INTERRUPTED, Interrupted(updated + 1, false));
     }
     RunOutcome summary = Summary(updated);

@@ -20,6 +20,6 @@ struct StationJob {
 // output has failed (nobody would see the next device's result), 0 when all
 // succeeded, else the latest failure's status.
 // Each update's outcome is rendered as it ends; the run's summary is returned.
-RunOutcome RunStation(const StationJob& job, const Console& console);
+RunOutcome RunStation(Channel& channel, const StationJob& job, const Console& console);
 
 }  // namespace cli

@@ -32,7 +32,7 @@ unsigned StepsOf(std::uint32_t length)
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The sequencer with the progress shown as the mode wants it: JSON events, or the bar.
-std::uint8_t RunWithProgress(bool json, const Console& console, Clock::time_point started)
+std::uint8_t RunWithProgress(Channel& channel, bool json, const Console& console, Clock::time_point started)
 {
     const StopRequestScope catchStops;
     const auto stop = [] { return StopRequested(); };
@@ -44,12 +44,12 @@ std::uint8_t RunWithProgress(bool json, const Console& console, Clock::time_poin
                 shown = percent;
                 PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
             },
-            stop);
+            stop, channel);
     }
     ProgressDisplay progress(
         console.err, console.errIsTerminal, [&console] { return host::TerminalColumns(console.err); },
         [started] { return SecondsSince(started); });
-    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); }, stop);
+    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); }, stop, channel);
     progress.Finish();
     return code;
 }
@@ -131,7 +131,7 @@ UpdateRecord RecordOf(const RunOutcome& outcome)
     return record;
 }
 
-RunOutcome UpdateOnce(const UpdateJob& job, const Console& console)
+RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& console)
 {
     // The steps end at a stop request and the rest of the run records it: the
     // scope keeps a request (on Windows, a closing console too) from ending the
@@ -143,14 +143,14 @@ RunOutcome UpdateOnce(const UpdateJob& job, const Console& console)
     const host::TightTimerSlackScope tightSleeps;
     // An update's reasons are its own, not an earlier device's.
     FailureReasons reasons;
-    const ScopedChannelObserver observing(reasons);
+    const ScopedChannelObserver observing(reasons, channel);
     if (!LoadImageFile(job.imageArgument)) return outcome.Fail(EXIT_NO_INPUT, "cannot open " + job.imageArgument);
     const std::uint64_t fileSize = LoadedImageFile().size;
     outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
     outcome.totalSteps = StepsOf(imageLength);
 
     const Clock::time_point start = Clock::now();
-    const std::uint8_t code = RunWithProgress(job.json, console, start);
+    const std::uint8_t code = HeldTo(channel, job.target, [&] { return RunWithProgress(channel, job.json, console, start); });
     outcome.seconds = SecondsSince(start);
     NeldDevice& device = outcome.device.emplace(job.device);
     if (const std::string reached = reasons.DevicePath(); !reached.empty()) device.path = reached;

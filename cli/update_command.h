@@ -15,6 +15,7 @@ struct UpdateJob {
     std::string imageArgument;  // the file as the user typed it
     std::string imageName;      // the name the record gives it; empty: imageArgument
     NeldDevice device;          // what is known of the device beforehand (path, port, identifier)
+    std::string target;         // the device every report goes to; empty: the first NELD device
     bool json = false;
     HistoryChoice history;
 };
@@ -22,7 +23,7 @@ struct UpdateJob {
 // Its status is the update's error code, EXIT_NO_INPUT, EXIT_BUSY,
 // EXIT_INTERRUPTED, or EXIT_CANNOT_CREATE when a successful update could not
 // be recorded.
-RunOutcome UpdateOnce(const UpdateJob& job, const Console& console);
+RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& console);
 
 // For modes that update many devices with one image: a success (with the
 // image's facts) when the image opens and is well-formed, else why not. A

@@ -10,22 +10,22 @@
 namespace cli {
 namespace {
 
-bool StillPresent(const std::string& path)
+bool StillPresent(Channel& channel, const std::string& path)
 {
-    const std::vector<NeldDevice> present = PresentNeldDevices(false, path);
+    const std::vector<NeldDevice> present = PresentNeldDevices(channel, false, path);
     return std::any_of(present.begin(), present.end(), [&path](const NeldDevice& d) { return d.path == path; });
 }
 
 }  // namespace
 
-SelectionResult WaitForDevice(const Selection& selection, const WaitPolicy& policy, std::FILE* err)
+SelectionResult WaitForDevice(Channel& channel, const Selection& selection, const WaitPolicy& policy, std::FILE* err)
 {
-    if (!policy.wait) return SelectDevice(selection);
+    if (!policy.wait) return SelectDevice(channel, selection);
     // Wall-clock time from here, whatever the lookups cost; a lookup still
     // running at the end is cut short.
     const WaitDeadline deadline(policy.seconds);
     const DeadlineBackend bounded(deadline);
-    SelectionResult result = SelectDevice(selection);
+    SelectionResult result = SelectDevice(channel, selection);
     bool told = false;
     // An ambiguous identifier does not settle by waiting.
     while (result.exit == EXIT_NO_MATCH || result.exit == EXIT_BUSY) {
@@ -45,14 +45,14 @@ SelectionResult WaitForDevice(const Selection& selection, const WaitPolicy& poli
             told = true;
         }
         platform::Sleep(deadline.Capped(DEVICE_POLL_INTERVAL_MS));
-        result = SelectDevice(selection);
+        result = SelectDevice(channel, selection);
     }
     return result;
 }
 
-bool WaitUntilGone(const std::string& path)
+bool WaitUntilGone(Channel& channel, const std::string& path)
 {
-    while (StillPresent(path)) {
+    while (StillPresent(channel, path)) {
         if (StopRequested()) return false;
         platform::Sleep(DEVICE_POLL_INTERVAL_MS);
     }

@@ -20,9 +20,9 @@ struct WaitPolicy {
 // Without waiting, the selection as it stands. Waiting, says "waiting for a
 // NELD device…" once on `err` and gives EXIT_WAIT_TIMEOUT when the time runs
 // out, or EXIT_INTERRUPTED on a stop request.
-SelectionResult WaitForDevice(const Selection& selection, const WaitPolicy& policy, std::FILE* err);
+SelectionResult WaitForDevice(Channel& channel, const Selection& selection, const WaitPolicy& policy, std::FILE* err);
 
 // Waits until the device at `path` has left the enumeration; false on a stop request.
-bool WaitUntilGone(const std::string& path);
+bool WaitUntilGone(Channel& channel, const std::string& path);
 
 }  // namespace cli

@@ -1,5 +1,5 @@
-// Observers of the packet channel: told of every report SendPacket and
-// ReadPacket move or fail to move, and of every reply wait that ran out, so
+// What the observers of a packet channel are told: every report SendPacket
+// and ReadPacket move or fail to move, and every reply wait that ran out, so
 // that a trace and the reason for a failure come from one place.
 #pragma once
 
@@ -52,20 +52,3 @@ public:
     // A reply wait passed `reads` reads without the echo of `seq`.
     virtual void OnNoEcho(std::uint16_t /*seq*/, unsigned /*reads*/) {}
 };
-
-// Registers an observer for the life of a scope; observers are told in the
-// order they were registered.
-class ScopedChannelObserver {
-public:
-    explicit ScopedChannelObserver(ChannelObserver& observer);
-    ~ScopedChannelObserver();
-    ScopedChannelObserver(const ScopedChannelObserver&) = delete;
-    ScopedChannelObserver& operator=(const ScopedChannelObserver&) = delete;
-
-private:
-    ChannelObserver& observer_;
-};
-
-bool ChannelObserved();
-void NotifyReport(const ChannelReport& event);
-void NotifyNoEcho(std::uint16_t seq, unsigned reads);

@@ -1,21 +1,8 @@
-#include "protocol/device_run.h"
-
 #include "hid/collision_wait.h"
 #include "platform/backend.h"
+#include "protocol/channel.h"
 
 namespace {
-
-struct RunState {
-    bool underWay = false;
-    std::string pinned;
-    HANDLE reservation = INVALID_HANDLE_VALUE;
-};
-
-RunState& State()
-{
-    static RunState state;
-    return state;
-}
 
 // A look whether a device is reserved (neld list, a wait) holds it for an
 // instant, a run for its whole length: a busy answer is tried again as
@@ -27,34 +14,32 @@ HANDLE Reserve(const std::string& path, DWORD& holder)
 
 }  // namespace
 
-DeviceRun::DeviceRun() : began_(!State().underWay) { State().underWay = true; }
-
-DeviceRun::~DeviceRun()
+bool Channel::BeginRun()
 {
-    if (!began_) return;
-    RunState& state = State();
-    if (state.reservation != INVALID_HANDLE_VALUE) platform::ReleaseDevice(state.reservation);
-    state = RunState{};
+    if (run_.underWay) return false;
+    run_.underWay = true;
+    return true;
 }
 
-bool RunUnderWay() { return State().underWay; }
-
-const std::string& PinnedPath() { return State().pinned; }
-
-PinResult PinTarget(const std::string& path, DWORD* holder)
+void Channel::EndRun()
 {
-    RunState& state = State();
-    if (!state.underWay) return PinResult::Pinned;
-    if (!state.pinned.empty()) return path == state.pinned ? PinResult::Pinned : PinResult::OtherDevice;
+    if (run_.reservation != INVALID_HANDLE_VALUE) platform::ReleaseDevice(run_.reservation);
+    run_ = Run{};
+}
+
+PinResult Channel::PinTarget(const std::string& path, DWORD& holder)
+{
+    if (!run_.underWay) return PinResult::Pinned;
+    if (!run_.pinned.empty()) return path == run_.pinned ? PinResult::Pinned : PinResult::OtherDevice;
     DWORD holderProcess = 0;
     const HANDLE reservation = Reserve(path, holderProcess);
     if (reservation == INVALID_HANDLE_VALUE) {
         // An unreserved run could interleave with another: it does not start.
         if (platform::GetLastError() != ERROR_BUSY) return PinResult::Unreserved;
-        if (holder != nullptr) *holder = holderProcess;
+        holder = holderProcess;
         return PinResult::Busy;
     }
-    state.reservation = reservation;
-    state.pinned = path;
+    run_.reservation = reservation;
+    run_.pinned = path;
     return PinResult::Pinned;
 }

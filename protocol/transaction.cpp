@@ -1,9 +1,7 @@
 #include "protocol/transaction.h"
 
 #include "platform/backend.h"
-#include "protocol/channel_observer.h"
-#include "protocol/device_run.h"
-#include "protocol/target_device.h"
+#include "protocol/channel.h"
 
 std::uint16_t sequenceCounter = 1;
 
@@ -14,15 +12,16 @@ std::uint16_t NextSequenceNumber()
     return sequenceCounter;
 }
 
-std::uint8_t Transaction(std::uint16_t cmd, std::uint16_t seq, DataUSB_t& out, DataUSB_t& in)
+std::uint8_t Channel::Transaction(std::uint16_t cmd, std::uint16_t seq, DataUSB_t& out, DataUSB_t& in)
 {
-    const DeviceRun run;
+    const DeviceRun run(*this);
     StampCommand(out, cmd, seq);
     if (!SendPacket(out)) return 0;
     return WaitReply(seq, in);
 }
 
-std::uint8_t WaitReply(std::uint16_t seq, DataUSB_t& in)
+// At most REPLY_MAX_READS reads, each after a REPLY_POLL_INTERVAL_MS sleep.
+std::uint8_t Channel::WaitReply(std::uint16_t seq, DataUSB_t& in)
 {
     for (std::uint16_t reads = 0; reads < REPLY_MAX_READS;) {
         platform::Sleep(REPLY_POLL_INTERVAL_MS);
@@ -32,4 +31,9 @@ std::uint8_t WaitReply(std::uint16_t seq, DataUSB_t& in)
     }
     NotifyNoEcho(seq, REPLY_MAX_READS);
     return 0;
+}
+
+std::uint8_t Transaction(std::uint16_t cmd, std::uint16_t seq, DataUSB_t& out, DataUSB_t& in)
+{
+    return DefaultChannel().Transaction(cmd, seq, out, in);
 }

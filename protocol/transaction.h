@@ -1,4 +1,5 @@
-// Sequence numbering, one command exchange, and the wait for its echo.
+// Sequence numbering, one command exchange, and the wait for its echo: the
+// exchange as a free function over the process's default channel.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,3 @@ std::uint16_t NextSequenceNumber();
 // Stamps `seq` and `cmd` into `out`, sends it once and waits for the echo.
 // 1 when the device echoed `seq`, 0 on any failure.
 std::uint8_t Transaction(std::uint16_t cmd, std::uint16_t seq, DataUSB_t& out, DataUSB_t& in);
-
-// At most REPLY_MAX_READS reads, each after a REPLY_POLL_INTERVAL_MS sleep.
-std::uint8_t WaitReply(std::uint16_t seq, DataUSB_t& in);

@@ -81,6 +81,34 @@ TEST_F(DeviceRunTest, TheRunReservesItsDeviceAndLetsGoAfter)
     EXPECT_TRUE(world.ReservedPaths().empty());
 }
 
+TEST_F(DeviceRunTest, TwoChannelsShareNoNarrowingNoRunAndNoObservers)
+{
+    Library();
+    NeldHidLibrary otherLibrary;
+    Channel other(otherLibrary);
+    Recorder otherRecorder;
+    const ScopedChannelObserver observingOther(otherRecorder, other);
+    other.RestrictTo(world.interfaces[1].path);
+    {
+        // The default channel's run is pinned to the first device; were the
+        // run shared, the other channel's report would be refused as another device.
+        const DeviceRun run;
+        ASSERT_EQ(Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket), 1);
+        ASSERT_EQ(other.Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket), 1);
+        EXPECT_EQ(DefaultChannel().PinnedPath(), world.interfaces[0].path);
+        EXPECT_TRUE(other.PinnedPath().empty()) << "the other channel's run ended with its transaction";
+        EXPECT_EQ(world.ReservedPaths(), std::vector<std::string>{world.interfaces[0].path});
+    }
+    EXPECT_EQ(first->SetReports().size(), 1u);
+    EXPECT_EQ(second->SetReports().size(), 1u);
+    EXPECT_TRUE(DefaultChannel().Restriction().empty());
+    EXPECT_TRUE(world.ReservedPaths().empty());
+    ASSERT_FALSE(recorder.events.empty());
+    ASSERT_FALSE(otherRecorder.events.empty());
+    for (const ChannelReport& event : recorder.events) EXPECT_EQ(event.path, world.interfaces[0].path);
+    for (const ChannelReport& event : otherRecorder.events) EXPECT_EQ(event.path, world.interfaces[1].path);
+}
+
 TEST_F(DeviceRunTest, ADeviceReservedByAnotherProcessIsRefusedAtOnce)
 {
     world.interfaces[0].reservedBy = 4242;

@@ -15,7 +15,7 @@ inline void ResetProtocolState()
     outPacket = {};
     inPacket = {};
     sequenceCounter = 1;
-    RestrictTargetTo({});
+    DefaultChannel().RestrictTo({});
 }
 
 inline void ResetImageState()

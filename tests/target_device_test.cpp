@@ -165,11 +165,11 @@ TEST_F(TargetDeviceTest, RestrictedLookupUsesOnlyTheNamedPath)
     auto first = AddDevice();
     auto second = AddDevice();
     Library();
-    RestrictTargetTo(world.interfaces[1].path);
+    DefaultChannel().RestrictTo(world.interfaces[1].path);
     ASSERT_EQ(SendPacket(outPacket), 1);
     EXPECT_EQ(second->Writes(), 1u);
     EXPECT_EQ(first->Writes(), 0u);
-    RestrictTargetTo("\\\\?\\hid#vid_0912&pid_a077#nowhere");
+    DefaultChannel().RestrictTo("\\\\?\\hid#vid_0912&pid_a077#nowhere");
     EXPECT_EQ(SendPacket(outPacket), 0);
 }
 
@@ -181,14 +181,14 @@ TEST_F(TargetDeviceTest, RestrictedLookupOpensNoOtherDevice)
     world.interfaces[0].heldByOther = true;
     auto mine = AddDevice();
     Library();
-    RestrictTargetTo(world.interfaces[1].path);
+    DefaultChannel().RestrictTo(world.interfaces[1].path);
     ASSERT_EQ(SendPacket(outPacket), 1);
     EXPECT_EQ(mine->Writes(), 1u);
     const std::vector<std::string> opened = world.journal.Details(Call::Open);
     EXPECT_EQ(opened, std::vector<std::string>(2, world.interfaces[1].path));  // its identity, then its report
     EXPECT_TRUE(world.clock.Sleeps().empty());
     // A listing afterwards reads every identity again.
-    RestrictTargetTo({});
+    DefaultChannel().RestrictTo({});
     Library().Enumerate();
     EXPECT_EQ(Library().DevicePaths().size(), 2u);
 }

@@ -62,7 +62,7 @@ TEST_F(SequencerTest, CarryOverBytesFollowTheCommandBefore)
     for (const std::uint32_t records : {64u, 65u, 130u}) {
         test::ResetProtocolState();
         auto fresh = AddDevice();
-        RestrictTargetTo(world.interfaces.back().path);
+        DefaultChannel().RestrictTo(world.interfaces.back().path);
         const auto image = ImageWith(records);
         test::PlaceImage(image);
         ASSERT_EQ(Run(), 0) << records;
@@ -110,7 +110,7 @@ TEST_F(SequencerTest, StepAndGroupCounts)
         test::ResetProtocolState();
         progress.clear();
         auto fresh = AddDevice();
-        RestrictTargetTo(world.interfaces.back().path);
+        DefaultChannel().RestrictTo(world.interfaces.back().path);
         test::PlaceImage(ImageWith(c.records));
         ASSERT_EQ(Run(), 0);
         EXPECT_EQ(fresh->SetReports().size(), c.steps);

@@ -3,7 +3,6 @@
 #include "platform/backend.h"
 #include "platform/timer_resolution.h"
 #include "protocol/Usb_trans.h"
-#include "protocol/device_run.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"
 
@@ -11,6 +10,7 @@ namespace {
 
 // The variables of one run; nothing of them outlives it.
 struct Run {
+    Channel& channel;
     UpdateState state = ST_START;
     std::uint8_t errorCode = 0;
     std::uint32_t readPosition = 0;
@@ -21,11 +21,11 @@ struct Run {
     {
         switch (state) {
         case ST_START:
-            Advance(Transaction(CMD_START, seq, outPacket, inPacket), ST_HEADER, ERR_START);
+            Advance(channel.Transaction(CMD_START, seq, outPacket, inPacket), ST_HEADER, ERR_START);
             break;
         case ST_HEADER:
             FillHeader(outPacket, reinterpret_cast<const ImageHeader*>(imageBuffer)->headerData);
-            if (Advance(Transaction(CMD_HEADER, seq, outPacket, inPacket), ST_BLOCK, ERR_HEADER))
+            if (Advance(channel.Transaction(CMD_HEADER, seq, outPacket, inPacket), ST_BLOCK, ERR_HEADER))
                 readPosition = IMAGE_HEADER_SIZE;
             break;
         case ST_BLOCK: {
@@ -35,7 +35,7 @@ struct Run {
             lastFlags = record->flags;
             FillBlock(outPacket, record->param1, record->param2, record->data);
             readPosition += BLOCK_RECORD_SIZE;
-            if (Advance(Transaction(CMD_BLOCK, seq, outPacket, inPacket), ST_BLOCK, ERR_BLOCK)) {
+            if (Advance(channel.Transaction(CMD_BLOCK, seq, outPacket, inPacket), ST_BLOCK, ERR_BLOCK)) {
                 ++groupCount;
                 if (groupCount > GROUP_MAX_BLOCKS - 1 || readPosition >= imageLength) {
                     groupCount = 0;
@@ -46,7 +46,7 @@ struct Run {
         }
         case ST_GROUP_END:
             FillGroupEnd(outPacket, lastFlags);
-            Advance(Transaction(CMD_GROUP_END, seq, outPacket, inPacket),
+            Advance(channel.Transaction(CMD_GROUP_END, seq, outPacket, inPacket),
                     readPosition < imageLength ? ST_BLOCK : ST_DONE, ERR_GROUP_END);
             break;
         case ST_DONE:
@@ -70,7 +70,7 @@ struct Run {
 }  // namespace
 
 std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress,
-                       const StopRequested& stopRequested)
+                       const StopRequested& stopRequested, Channel& channel)
 {
     // Anything but a header and whole records would send bytes from past the
     // image, and past the buffer for a load that filled it.
@@ -78,8 +78,8 @@ std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& sho
 
     const platform::PreciseSleepScope preciseSleeps;
     // Every step of the run goes to the device its first step found.
-    const DeviceRun deviceRun;
-    Run run;
+    const DeviceRun deviceRun(channel);
+    Run run{channel};
     while (run.state != ST_DONE && run.state != ST_FAILED) {
         pumpMessages();
         if (stopRequested && stopRequested()) return ERR_STOPPED;

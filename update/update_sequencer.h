@@ -33,6 +33,10 @@ using ShowProgress = std::function<void(int percent)>;
 // step's command, with ERR_STOPPED.
 using StopRequested = std::function<bool()>;
 
-// Returns 0 when every command was confirmed, else the code of the failing one.
+class Channel;
+Channel& DefaultChannel();
+
+// Returns 0 when every command was confirmed, else the code of the failing
+// one. Every step goes over `channel`, as one run.
 std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress,
-                       const StopRequested& stopRequested = nullptr);
+                       const StopRequested& stopRequested = nullptr, Channel& channel = DefaultChannel());

@@ -39,7 +39,8 @@ constexpr ErrnoCode kCodes[] = {
     {ENODEV, ERROR_DEVICE_NOT_CONNECTED},
 };
 
-DWORD lastError = ERROR_SUCCESS;
+// Each thread's own, as the system's is.
+thread_local DWORD lastError = ERROR_SUCCESS;
 
 }  // namespace
 

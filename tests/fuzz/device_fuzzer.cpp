@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t code = 0;
     cli::FailureReasons reasons;
     {
-        const ScopedTargetRestriction narrowed(narrowedTo);
+        const ScopedTargetRestriction narrowed(DefaultChannel(), narrowedTo);
         const std::uint16_t seq = NextSequenceNumber();
         if (Transaction(CMD_READ_ID, seq, outPacket, inPacket))
             FUZZ_CHECK((inPacket[PACKET_SEQUENCE] | (inPacket[PACKET_SEQUENCE + 1] << 8)) == seq);

@@ -69,7 +69,7 @@ protected:
         backend.realTime = true;
         NeldHidLibrary library;
         BindLibrary(&library);
-        RestrictTargetTo(PathOf(station));
+        DefaultChannel().RestrictTo(PathOf(station));
         const std::vector<std::uint8_t> image = sample::MakeImage(kRecords);
         std::copy(image.begin(), image.end(), imageBuffer);
         imageLength = static_cast<std::uint32_t>(image.size());
@@ -122,7 +122,7 @@ TEST_F(DeviceReservationTest, WhileOneProcessHoldsADeviceAnotherIsToldWhoAndSend
         // A transaction on the held device is refused before any report.
         NeldHidLibrary library;
         BindLibrary(&library);
-        RestrictTargetTo(PathOf(0));
+        DefaultChannel().RestrictTo(PathOf(0));
         if (Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0) _exit(5);
         _exit(devices[0]->Writes() == 0 && devices[0]->Reads() == 0 ? 0 : 6);
     };

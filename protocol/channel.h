@@ -1,0 +1,152 @@
+// The packet channel of one caller (the window, a `neld` command, a test):
+// the library it reaches devices through, the one path its lookup is held
+// to, the run under way with its pinned device and reservation, and who is
+// told of each report. Every send and every read looks the device up afresh.
+// Nothing of it is shared between two channels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hid/HIDLibrary.h"
+#include "platform/win_types.h"
+#include "protocol/channel_observer.h"
+#include "protocol/packet.h"
+
+inline constexpr const char* ExpectedIdentity = "Zembrolov_I.T. <NELD> ";
+
+using NeldHidLibrary = HIDLibrary<DataUSB_t>;
+
+enum class PinResult { Pinned, Busy, Unreserved, OtherDevice };
+
+class Channel {
+public:
+    Channel() = default;
+    explicit Channel(NeldHidLibrary& library) : library_(&library) {}
+    ~Channel();
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    void Bind(NeldHidLibrary* library) { library_ = library; }
+    NeldHidLibrary* Library() const { return library_; }
+
+    // Holds the lookup to one listed path (a production line running one
+    // tool per device); empty means the first matching interface, as usual.
+    void RestrictTo(const std::string& path) { restriction_ = path; }
+    const std::string& Restriction() const { return restriction_; }
+
+    // Observers are told in the order they were added.
+    void AddObserver(ChannelObserver& observer);
+    void RemoveObserver(ChannelObserver& observer);
+
+    // A run is one update, or one read-ID transaction on its own. Its first
+    // report pins the device the lookup found and reserves it against every
+    // other process of ours (and every other channel); every later report of
+    // the run goes to that device or fails. False when a run is under way
+    // already: the caller's reports belong to it.
+    bool BeginRun();
+    // Ends the run: the reservation is released, the pin dropped.
+    void EndRun();
+    bool RunUnderWay() const { return run_.underWay; }
+    // The device of the run under way; empty before its first report.
+    const std::string& PinnedPath() const { return run_.pinned; }
+
+    bool FindTargetDevice();
+    std::uint8_t SendPacket(const DataUSB_t& packet);
+    std::uint8_t ReadPacket(DataUSB_t& packet);
+    // Stamps `seq` and `cmd` into `out`, sends it once and waits for the echo,
+    // as one run unless one is under way. 1 when the device echoed `seq`.
+    std::uint8_t Transaction(std::uint16_t cmd, std::uint16_t seq, DataUSB_t& out, DataUSB_t& in);
+    std::uint8_t WaitReply(std::uint16_t seq, DataUSB_t& in);
+
+private:
+    struct Run {
+        bool underWay = false;
+        std::string pinned;
+        HANDLE reservation = INVALID_HANDLE_VALUE;
+    };
+
+    // For the device the lookup found: pins and reserves it on the run's
+    // first report, checks it is the pinned one afterwards. Outside a run it
+    // always succeeds. `holder` receives the reserving process for Busy.
+    // Unreserved: the system refused the reservation for another reason, left
+    // as the last error; the run must not touch the device.
+    PinResult PinTarget(const std::string& path, DWORD& holder);
+    bool LocateTarget(ChannelReport& event);
+    void DescribeLookup(ChannelReport& event) const;
+    void Notify(ChannelReport& event, const DataUSB_t& packet, bool located, std::uint8_t moved) const;
+    template <typename MoveReport>
+    std::uint8_t Exchange(ReportDirection direction, const DataUSB_t& packet, MoveReport move);
+    void NotifyNoEcho(std::uint16_t seq, unsigned reads) const;
+
+    NeldHidLibrary* library_ = nullptr;
+    std::string restriction_;
+    std::int32_t lastWalked_ = 0;  // what the latest lookup walked, to explain a failed one
+    Run run_;
+    std::vector<ChannelObserver*> observers_;
+};
+
+// The process's one channel, which the window and the free forms below use.
+Channel& DefaultChannel();
+
+// Enumerations of `library` list only `path` (every path when it is empty)
+// for the life of a scope, so no other device is opened for its identity;
+// later enumerations (a listing) read them all again.
+class ScopedListing {
+public:
+    ScopedListing(NeldHidLibrary& library, const std::string& path) : library_(library)
+    {
+        library_.LimitIdentityReadsTo(path);
+    }
+    ~ScopedListing() { library_.LimitIdentityReadsTo({}); }
+    ScopedListing(const ScopedListing&) = delete;
+    ScopedListing& operator=(const ScopedListing&) = delete;
+
+private:
+    NeldHidLibrary& library_;
+};
+
+// Narrows `channel`'s lookup to `path` for the life of a scope, then puts
+// back the narrowing that was there before.
+class ScopedTargetRestriction {
+public:
+    ScopedTargetRestriction(Channel& channel, const std::string& path);
+    ~ScopedTargetRestriction();
+    ScopedTargetRestriction(const ScopedTargetRestriction&) = delete;
+    ScopedTargetRestriction& operator=(const ScopedTargetRestriction&) = delete;
+
+private:
+    Channel& channel_;
+    std::string previous_;
+};
+
+// Registers an observer with a channel for the life of a scope.
+class ScopedChannelObserver {
+public:
+    explicit ScopedChannelObserver(ChannelObserver& observer, Channel& channel = DefaultChannel());
+    ~ScopedChannelObserver();
+    ScopedChannelObserver(const ScopedChannelObserver&) = delete;
+    ScopedChannelObserver& operator=(const ScopedChannelObserver&) = delete;
+
+private:
+    ChannelObserver& observer_;
+    Channel& channel_;
+};
+
+// Holds a channel's run for the life of a scope, unless one is under way
+// already (an update's transactions belong to the update's run).
+class DeviceRun {
+public:
+    explicit DeviceRun(Channel& channel = DefaultChannel()) : channel_(channel), began_(channel.BeginRun()) {}
+    ~DeviceRun()
+    {
+        if (began_) channel_.EndRun();
+    }
+    DeviceRun(const DeviceRun&) = delete;
+    DeviceRun& operator=(const DeviceRun&) = delete;
+
+private:
+    Channel& channel_;
+    bool began_;
+};
