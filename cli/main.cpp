@@ -9,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened, so nothing opened takes a closed stream's place.
+    host::HoldClosedStandardStreams();
     // Device strings are converted in the user's locale.
     std::setlocale(LC_CTYPE, "");
     // A reader that goes away must not end an update in the middle of the image.

@@ -62,6 +62,12 @@ public:
 // the process, for the whole life of the process and the programs it starts.
 void IgnoreBrokenPipes();
 
+// A standard stream the caller left closed stays taken for the whole run, by
+// a stand-in that refuses every read and write as a closed one does; else the
+// first file opened (a trace, the workers' copy of the image) would take its
+// number and receive what is written to that stream.
+void HoldClosedStandardStreams();
+
 // True once the standard input has ended or has something to read: how a
 // worker hears that its parent wants it to stop, or is gone.
 bool StandardInputEnded();

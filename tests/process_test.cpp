@@ -10,6 +10,7 @@
 #include <thread>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,6 +160,24 @@ TEST(ParallelUpdateTest, AnImageNamedLikeAnOptionReachesEveryWorker)
 }
 
 #if defined(__linux__)
+// neld's argument vector for execve, built before a fork: the child only uses it.
+class NeldArgv {
+public:
+    explicit NeldArgv(const std::vector<std::string>& arguments) : words_(arguments)
+    {
+        pointers_.push_back(program_.data());
+        for (std::string& word : words_) pointers_.push_back(word.data());
+        pointers_.push_back(nullptr);
+    }
+    const char* Program() const { return program_.c_str(); }
+    char** Get() { return pointers_.data(); }
+
+private:
+    std::string program_ = kNeld.string();
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+};
+
 // What neld wrote to a terminal `columns` wide, as the terminal received it,
 // with `extra` added to this process's environment.
 std::string RunOnTerminal(const std::vector<std::string>& arguments, unsigned short columns,
@@ -166,14 +185,10 @@ std::string RunOnTerminal(const std::vector<std::string>& arguments, unsigned sh
 {
     std::vector<std::string> environment = extra;
     for (char** variable = environ; *variable != nullptr; ++variable) environment.emplace_back(*variable);
-    std::vector<char*> envp, argv;
+    std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    std::string program = kNeld.string();
-    std::vector<std::string> words = arguments;
-    argv.push_back(program.data());
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    NeldArgv argv(arguments);
 
     struct winsize size {};
     size.ws_row = 24;
@@ -181,7 +196,7 @@ std::string RunOnTerminal(const std::vector<std::string>& arguments, unsigned sh
     int terminal = -1;
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
     if (pid == 0) {
-        execve(program.c_str(), argv.data(), envp.data());
+        execve(argv.Program(), argv.Get(), envp.data());
         _exit(127);
     }
     EXPECT_GT(pid, 0);
@@ -225,6 +240,70 @@ TEST(ParallelUpdateTest, TheDisplayFitsANarrowTerminalAndADumbOneGetsPlainLines)
     const std::string dumb = RunOnTerminal(arguments, kColumns, {"NELD_SIMULATE_DEVICES=3", "TERM=dumb"});
     EXPECT_EQ(dumb.find('\x1b'), std::string::npos) << dumb;
     EXPECT_NE(dumb.find("1-3: done"), std::string::npos) << dumb;
+}
+
+// neld's exit status when started as a shell's `>&-` starts it: the stream
+// `closed` closed, the others on /dev/null.
+int RunWithStreamClosed(int closed, const std::vector<std::string>& arguments)
+{
+    NeldArgv argv(arguments);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nowhere = open("/dev/null", O_RDWR);
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(nowhere, fd);
+        if (nowhere > STDERR_FILENO) close(nowhere);
+        close(closed);
+        execv(argv.Program(), argv.Get());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A closed standard stream keeps its number: the first file neld opens must
+// not take it and get what is written to that stream. So the trace holds
+// only reports, the workers of --all find their copy of the image, every
+// device is updated and recorded, and only a closed output fails, as such
+// (with --json nothing is written to the error stream).
+TEST(ClosedStreamTest, NoFileTakesTheNumberOfAClosedStream)
+{
+    const test::TempDir dir("neld_closed");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(2)).string();
+    struct Case {
+        int closed;
+        bool all;
+        int status;
+    };
+    const Case cases[] = {
+        {STDOUT_FILENO, false, 74},
+        {STDIN_FILENO, true, 0},
+        {STDOUT_FILENO, true, 74},
+        {STDERR_FILENO, true, 0},
+    };
+    constexpr int kDevices = 2;
+    SetEnvironment("NELD_SIMULATE_DEVICES", std::to_string(kDevices).c_str());
+    for (const Case& c : cases) {
+        const std::string context = "stream " + std::to_string(c.closed) + (c.all ? " --all" : "");
+        const std::filesystem::path history = dir.Path() / "history.jsonl";
+        const std::filesystem::path trace = dir.Path() / "trace";
+        std::filesystem::remove(history);
+        std::filesystem::remove(trace);
+        std::vector<std::string> arguments{"--simulate", "--json", "--history", history.string()};
+        if (!c.all) arguments.insert(arguments.end(), {"--trace", trace.string()});
+        arguments.insert(arguments.end(), {"update", c.all ? "--all" : "--", image});
+        EXPECT_EQ(RunWithStreamClosed(c.closed, arguments), c.status) << context;
+
+        std::ifstream records(history);
+        int recorded = 0;
+        for (std::string line; std::getline(records, line); ++recorded)
+            EXPECT_EQ(nlohmann::json::parse(line)["code"], 0) << context << ": " << line;
+        EXPECT_EQ(recorded, c.all ? kDevices : 1) << context;
+        std::ifstream reports(trace);
+        for (std::string line; std::getline(reports, line);)
+            EXPECT_TRUE(line.rfind("set ", 0) == 0 || line.rfind("get ", 0) == 0) << context << ": " << line;
+    }
+    SetEnvironment("NELD_SIMULATE_DEVICES", "");
 }
 #endif
 
