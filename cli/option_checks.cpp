@@ -14,6 +14,8 @@ namespace {
 
 // The longest line a trace begins with, and a little more.
 constexpr std::size_t kTraceLineRoom = 128;
+// As many links as the system itself follows in one name.
+constexpr int kMostLinkHops = 40;
 
 bool LooksLikeAnOption(const std::string& value) { return !value.empty() && value.front() == '-'; }
 
@@ -23,17 +25,33 @@ struct NamedFile {
     std::filesystem::path path;
 };
 
+// Where a file of this name would be made: through the symbolic links the
+// name is (a link to no file yet among them) and those of its folders.
+std::filesystem::path PlaceOf(std::filesystem::path name, std::error_code& error)
+{
+    for (int hop = 0; hop < kMostLinkHops; ++hop) {
+        std::error_code notLink;
+        if (!std::filesystem::is_symlink(name, notLink)) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(name, error);
+        if (error) return {};
+        name = target.is_absolute() ? target : name.parent_path() / target;
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    if (error) return {};
+    return std::filesystem::weakly_canonical(absolute, error);
+}
+
 // One file by what the system knows it as; two names of no file yet are one
-// when they spell the same place.
+// when they lead to the same place.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 {
     const auto identityA = host::IdentityOfPath(a);
     const auto identityB = host::IdentityOfPath(b);
     if (identityA || identityB) return identityA && identityB && *identityA == *identityB;
-    std::error_code error;
-    const std::filesystem::path whereA = std::filesystem::absolute(a, error).lexically_normal();
-    const std::filesystem::path whereB = std::filesystem::absolute(b, error).lexically_normal();
-    return !error && whereA == whereB;
+    std::error_code errorA, errorB;
+    const std::filesystem::path whereA = PlaceOf(a, errorA);
+    const std::filesystem::path whereB = PlaceOf(b, errorB);
+    return !errorA && !errorB && whereA == whereB;
 }
 
 // An existing regular file the trace may replace: an empty one, or one whose

@@ -84,6 +84,29 @@ TEST_F(RunFilesTest, TheImageTraceAndHistoryOfARunAreDistinctFiles)
     EXPECT_FALSE(fs::exists(history));
 }
 
+// Two names of no file yet are one file when they lead to one place: a link
+// to the other name, or the same name through a linked folder. Neither is made.
+TEST_F(RunFilesTest, NamesOfNoFileYetThatLeadToOnePlaceAreOneFile)
+{
+    auto device = AddDevice();
+    const std::string image = Image("image.neld", 1);
+    const fs::path place = dir.Path() / "records";
+    const fs::path linkedFolder = dir.Path() / "linked";
+    std::error_code linkError;
+    fs::create_symlink(place.filename(), dir.Path() / "dangling", linkError);
+    fs::create_directory_symlink(dir.Path(), linkedFolder, linkError);
+    // Windows lets only some users make symbolic links.
+    if (linkError) GTEST_SKIP() << linkError.message();
+    for (const fs::path& again : {dir.Path() / "dangling", linkedFolder / place.filename()}) {
+        const std::vector<std::string> args{"--trace", place.string(), "--history", again.string(), "update", image};
+        const std::string row = ::testing::PrintToString(args);
+        EXPECT_EQ(Neld(args), 64) << row;
+        EXPECT_NE(Err().find("each must be a file of its own"), std::string::npos) << row << Err();
+        EXPECT_FALSE(fs::exists(place)) << row;
+    }
+    EXPECT_EQ(device->Writes(), 0u);
+}
+
 // Size and SHA-256 are the whole file's as the user named it, in every form
 // that tells them, though only the buffer's worth is ever loaded.
 TEST_F(RunFilesTest, EveryFormTellsTheWholeFile)
