@@ -1,10 +1,13 @@
 #include "cli/device_commands.h"
 
+#include <optional>
+
 #include "cli/exit_codes.h"
 #include "cli/parallel_update.h"
 #include "cli/station_mode.h"
 #include "cli/stop_request.h"
 #include "cli/update_command.h"
+#include "cli/wait_for_device.h"
 
 namespace cli {
 namespace {
@@ -37,10 +40,18 @@ RunOutcome RunIdCommand(Channel& channel, const StationOptions& options, const s
                         const Console& console, const FailureReasons& reasons)
 {
     NeldDevice chosen;
-    RunOutcome choice = Choose(channel, options, device, console, chosen);
-    if (choice.Failed()) {
-        choice.command = "id";
-        return choice;
+    {
+        // A stop request ends a wait as it ends update's; the one read that
+        // follows is over as soon as ever.
+        std::optional<StopRequestScope> catchStops;
+        if (options.Wait().wait) catchStops.emplace();
+        RunOutcome choice = Choose(channel, options, device, console, chosen);
+        if (!choice.Failed() && catchStops && StopRequested())
+            choice.Fail(EXIT_INTERRUPTED, kInterruptedWhileWaiting);
+        if (choice.Failed()) {
+            choice.command = "id";
+            return choice;
+        }
     }
     return ReadIdentifier(channel, chosen, TargetOf(chosen, device), reasons);
 }

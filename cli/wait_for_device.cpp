@@ -31,7 +31,7 @@ SelectionResult WaitForDevice(Channel& channel, const Selection& selection, cons
     while (result.exit == EXIT_NO_MATCH || result.exit == EXIT_BUSY) {
         if (StopRequested()) {
             result.exit = EXIT_INTERRUPTED;
-            result.message = "interrupted while waiting for a NELD device";
+            result.message = kInterruptedWhileWaiting;
             return result;
         }
         if (deadline.Passed()) {

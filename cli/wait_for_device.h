@@ -11,6 +11,7 @@
 namespace cli {
 
 inline constexpr unsigned DEVICE_POLL_INTERVAL_MS = 250;
+inline constexpr char kInterruptedWhileWaiting[] = "interrupted while waiting for a NELD device";
 
 struct WaitPolicy {
     bool wait = false;

@@ -313,6 +313,49 @@ TEST(StopKillTest, WhoeverSurvivesRecordsEachDeviceOnce)
     }
 }
 
+// True once the process notes `signal` instead of taking its default action,
+// within the patience.
+bool CatchesSignal(pid_t pid, int signal)
+{
+    const auto end = Clock::now() + kOrphanPatience;
+    while (Clock::now() < end) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const unsigned long long caught = std::stoull(line.substr(std::strlen("SigCgt:")), nullptr, 16);
+            if ((caught >> (signal - 1)) & 1ULL) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A stop request ends every command's wait for a device, with the status
+// and the JSON of an interrupted wait, however the stop is asked for.
+TEST(StopWaitTest, AStopEndsTheWaitOfEveryCommand)
+{
+    const test::TempDir dir("neld_stop_waiting");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(1)).string();
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"id"}, {"update", image}}) {
+        for (const Stop stop : {Stop::Interrupt, Stop::Terminate, Stop::HangUp}) {
+            const std::string row = command.front() + " " + std::to_string(SignalOf(stop));
+            std::vector<std::string> arguments{"--simulate", "--json", "--no-history", "--wait"};
+            arguments.insert(arguments.end(), command.begin(), command.end());
+            NeldRun run(arguments, 0);
+            ASSERT_GT(run.Pid(), 0);
+            ASSERT_TRUE(CatchesSignal(run.Pid(), SignalOf(stop))) << row;
+            ::kill(run.Pid(), SignalOf(stop));
+            std::string last;
+            for (std::string line; run.ReadLine(line);) last = line;
+            const int status = run.Wait();
+            ASSERT_TRUE(WIFEXITED(status)) << row << ": ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 130) << row;
+            const auto document = nlohmann::json::parse(last, nullptr, false);
+            EXPECT_TRUE(document.is_object() && document["exit"] == 130) << row << ": " << last;
+        }
+    }
+}
+
 // The wait is wall-clock time, however long each lookup takes: here every
 // lookup asks 64 devices for their identifiers.
 TEST(StopWaitTest, AWaitOfTwoSecondsEndsWithinTwoAndAHalf)
