@@ -201,7 +201,7 @@ RunOutcome RunAll(Channel& channel, const ParallelJob& given, const Console& con
     ParallelJob job = given;
     job.update.history.off = HistoryOff(given.update.history, console.err);
     RunOutcome imageCheck = CheckImageBeforeDevices(job.update, console.err);
-    if (imageCheck.Failed()) return imageCheck;
+    if (imageCheck.Failed()) return RefusedBeforeAnyDevice(imageCheck, job.update.json, console);
     // This process waits for its workers to end, stopped or not, and reports what they did.
     const StopRequestScope catchStops;
     if (job.wait.wait) {

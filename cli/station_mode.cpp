@@ -41,7 +41,7 @@ RunOutcome RunStation(Channel& channel, const StationJob& job, const Console& co
 {
     // An image that cannot be sent would fail every plug alike.
     RunOutcome imageCheck = CheckImageBeforeDevices(job.update, console.err);
-    if (imageCheck.Failed()) return imageCheck;
+    if (imageCheck.Failed()) return RefusedBeforeAnyDevice(imageCheck, job.update.json, console);
     const StopRequestScope catchStops;
     const WaitPolicy forEver{true, std::nullopt};
     int latestFailure = EXIT_OK;

@@ -7,6 +7,7 @@
 #include "cli/failure_reason.h"
 #include "cli/image_file.h"
 #include "cli/image_report.h"
+#include "cli/outcome_json.h"
 #include "cli/progress_display.h"
 #include "cli/stop_request.h"
 #include "host/console.h"
@@ -110,6 +111,18 @@ RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err)
     outcome.Fail(ERR_IMAGE, MalformedReason(job.imageArgument, fileSize));
     AppendHistory(job.history, RecordOf(outcome), err);
     return outcome;
+}
+
+RunOutcome RefusedBeforeAnyDevice(const RunOutcome& imageCheck, bool json, const Console& console)
+{
+    if (!json) return imageCheck;
+    if (imageCheck.code) RenderOutcome(imageCheck, json, console);
+    RunOutcome summary;
+    summary.command = "update";
+    summary.fields = Json{{"event", "summary"}, {"devices", 0}};
+    summary.status = imageCheck.status;
+    summary.reasons = imageCheck.reasons;
+    return summary;
 }
 
 UpdateRecord RecordOf(const RunOutcome& outcome)

@@ -30,6 +30,11 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
 // malformed image is recorded in the history as a single update records it.
 RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err);
 
+// What such a mode ends with when its image check failed: the check's outcome;
+// in JSON its result event, where it has one, is shown here and the run ends
+// with the summary of no device that the mode always ends with.
+RunOutcome RefusedBeforeAnyDevice(const RunOutcome& imageCheck, bool json, const Console& console);
+
 // The history line's content for an update's outcome.
 UpdateRecord RecordOf(const RunOutcome& outcome);
 

@@ -66,6 +66,7 @@ TEST_F(OutcomeTest, EveryExitStatusIsTheSameInJsonAndTextAndJsonSaysWhy)
         {{"update", good}, [this] { FailingWrite(6); }, 8},
         {{"update", shortImage}, device, 16},
         {{"update", "--all", shortImage}, device, 16},
+        {{"update", "--each", shortImage}, device, 16},
         {{"bogus"}, none, 64},
         {{"--bogus", "id"}, none, 64},
         {{"--id", "xyz", "id"}, none, 64},
@@ -76,6 +77,8 @@ TEST_F(OutcomeTest, EveryExitStatusIsTheSameInJsonAndTextAndJsonSaysWhy)
         {{"--id", HexOf(kFirst), "id"}, twins, 65},
         {{"check", missing}, none, 66},
         {{"update", missing}, device, 66},
+        {{"update", "--all", missing}, device, 66},
+        {{"update", "--each", missing}, device, 66},
         {{"--device", "/nope", "id"}, device, 69},
         {{"--id", HexOf(kSecond), "update", good}, device, 69},
         {{"--trace", folder, "id"}, device, 73},
@@ -114,6 +117,12 @@ TEST_F(OutcomeTest, EveryExitStatusIsTheSameInJsonAndTextAndJsonSaysWhy)
             EXPECT_EQ(documents.back()["exit"], c.exit) << shown << Out();
             EXPECT_EQ(documents.back().contains("error"), c.exit != 0) << shown << Out();
             EXPECT_EQ(documents.back().value("error", "").find('\n'), std::string::npos) << shown;
+            // The modes over many devices end with their summary, whatever stopped them.
+            const bool many = std::find(c.args.begin(), c.args.end(), "--each") != c.args.end() ||
+                              std::find(c.args.begin(), c.args.end(), "--all") != c.args.end();
+            if (many) {
+                EXPECT_EQ(documents.back().value("event", ""), "summary") << shown << Out();
+            }
         }
     }
 }
