@@ -48,6 +48,12 @@ std::string NormalisedIdentifier(const std::string& text)
     return upper;
 }
 
+std::string NoMatchMessage(const Selection& selection)
+{
+    const bool any = selection.device.empty() && !selection.ByStableName();
+    return any ? std::string("no NELD device found") : "no NELD device matches " + Described(selection);
+}
+
 SelectionResult SelectDevice(Channel& channel, const Selection& selection)
 {
     const std::vector<NeldDevice> present = PresentNeldDevices(channel, !selection.identifier.empty(), selection.device);
@@ -65,8 +71,7 @@ SelectionResult SelectDevice(Channel& channel, const Selection& selection)
     }
     if (matching.empty()) {
         result.exit = EXIT_NO_MATCH;
-        const bool any = selection.device.empty() && !selection.ByStableName();
-        result.message = any ? std::string("no NELD device found") : "no NELD device matches " + Described(selection);
+        result.message = NoMatchMessage(selection);
         // A reserved device does not answer for its identifier; it may be the one.
         for (const NeldDevice& device : present) {
             if (!device.busy || !device.identifier.empty()) continue;

@@ -36,4 +36,7 @@ std::string NormalisedIdentifier(const std::string& text);
 // the first that is not busy. A chosen device that is busy gives EXIT_BUSY.
 SelectionResult SelectDevice(Channel& channel, const Selection& selection);
 
+// Why no present device will do: none at all, or none the selection names.
+std::string NoMatchMessage(const Selection& selection);
+
 }  // namespace cli

@@ -211,7 +211,7 @@ RunOutcome RunAll(Channel& channel, const ParallelJob& given, const Console& con
         if (first.exit != EXIT_OK && first.exit != EXIT_AMBIGUOUS) return imageCheck.Fail(first.exit, first.message);
     }
     const std::vector<NeldDevice> devices = DevicesToUpdate(channel, job.selection);
-    if (devices.empty()) return imageCheck.Fail(EXIT_NO_MATCH, "no NELD device to update");
+    if (devices.empty()) return imageCheck.Fail(EXIT_NO_MATCH, NoMatchMessage(job.selection));
     // Every worker sends the bytes loaded here, whatever becomes of the file
     // the user named.
     host::FileForChildren copy(imageBuffer, imageLength);

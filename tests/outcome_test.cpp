@@ -215,6 +215,16 @@ TEST_F(OutcomeTest, ListMarksWhatTheSelectionWouldTake)
         EXPECT_EQ(marked, c.marked) << shown;
         if (c.marked.empty()) EXPECT_NE(document.value("note", "").find(c.why), std::string::npos) << shown << Out();
         else EXPECT_FALSE(document.contains("note")) << shown << Out();
+        if (!c.marked.empty()) continue;
+        // What list says of a selection that takes nothing, every command says.
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"id"}, {"update", good}, {"update", "--all", good}}) {
+            std::vector<std::string> run = c.selection;
+            run.push_back("--no-history");
+            run.insert(run.end(), command.begin(), command.end());
+            EXPECT_EQ(Neld(run), 69) << shown << " " << command.back();
+            EXPECT_NE(Err().find(c.why), std::string::npos) << shown << " " << command.back() << "\n" << Err();
+        }
     }
 #if defined(__linux__)
     ASSERT_EQ(Neld({"--port", "1-2", "list"}), 0);
