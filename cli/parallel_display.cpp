@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/outcome_text.h"
+#include "cli/write_failure.h"
 #include "platform/device_name.h"
 
 namespace cli {
@@ -199,6 +200,8 @@ void PrintSummary(const std::vector<WorkerReport>& reports, std::FILE* out, int 
         if (kept[i]) shown.push_back(&optional[i]);
     shown.push_back(&result);
 
+    // Written at once, so that a failed write is told with its reason.
+    std::string table;
     const auto row = [&](const std::function<std::string(const Column&)>& text) {
         std::string line;
         for (const Column* column : shown) {
@@ -207,11 +210,11 @@ void PrintSummary(const std::vector<WorkerReport>& reports, std::FILE* out, int 
                                                      : Fitted(text(*column), column->width);
             line += (line.empty() ? "" : kGap) + (last ? cell : Padded(cell, column->width));
         }
-        std::fprintf(out, "%s\n", Fitted(line, room).c_str());
+        table += Fitted(line, room) + "\n";
     };
     row([](const Column& column) { return std::string(column.title); });
     for (const WorkerReport& report : reports) row([&report](const Column& column) { return column.cell(report); });
-    std::fflush(out);
+    WriteNotingFailure(out, table);
 }
 
 }  // namespace cli
