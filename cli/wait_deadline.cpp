@@ -1,6 +1,7 @@
 #include "cli/wait_deadline.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -37,10 +38,13 @@ HANDLE DeadlineBackend::CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMo
                                     DWORD flags, HANDLE templateFile)
 {
     if (deadline_.Passed()) {
+        cutShort_ = true;
         SetLastError(ERROR_TIMEOUT);
         return INVALID_HANDLE_VALUE;
     }
     return ForwardingBackend::CreateFileA(fileName, access, shareMode, security, creation, flags, templateFile);
 }
+
+bool DeadlineBackend::TakeCutShort() { return std::exchange(cutShort_, false); }
 
 }  // namespace cli

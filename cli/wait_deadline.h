@@ -33,9 +33,14 @@ public:
     HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, void* security, DWORD creation, DWORD flags,
                        HANDLE templateFile) override;
 
+    // Whether an open was refused since the last call: the look it was part
+    // of saw less than the devices there are.
+    bool TakeCutShort();
+
 private:
     const WaitDeadline& deadline_;
     platform::Backend* previous_;
+    bool cutShort_ = false;
 };
 
 }  // namespace cli

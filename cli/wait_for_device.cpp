@@ -1,6 +1,7 @@
 #include "cli/wait_for_device.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cli/exit_codes.h"
 #include "cli/stop_request.h"
@@ -24,8 +25,11 @@ SelectionResult WaitForDevice(Channel& channel, const Selection& selection, cons
     // Wall-clock time from here, whatever the lookups cost; a lookup still
     // running at the end is cut short.
     const WaitDeadline deadline(policy.seconds);
-    const DeadlineBackend bounded(deadline);
+    DeadlineBackend bounded(deadline);
     SelectionResult result = SelectDevice(channel, selection);
+    // Why the latest look that the wait's end did not cut short took no device.
+    std::optional<std::string> seen;
+    if (!bounded.TakeCutShort()) seen = result.message;
     bool told = false;
     // An ambiguous identifier does not settle by waiting.
     while (result.exit == EXIT_NO_MATCH || result.exit == EXIT_BUSY) {
@@ -36,7 +40,9 @@ SelectionResult WaitForDevice(Channel& channel, const Selection& selection, cons
         }
         if (deadline.Passed()) {
             result.exit = EXIT_WAIT_TIMEOUT;
-            result.message = "no NELD device came within the wait; last: " + result.message;
+            result.message = seen ? "no NELD device came within the wait; last: " + *seen
+                                  : std::string("no NELD device came within the wait, which ended before a look at the "
+                                                "devices was done");
             return result;
         }
         if (!told) {
@@ -46,6 +52,7 @@ SelectionResult WaitForDevice(Channel& channel, const Selection& selection, cons
         }
         platform::Sleep(deadline.Capped(DEVICE_POLL_INTERVAL_MS));
         result = SelectDevice(channel, selection);
+        if (!bounded.TakeCutShort()) seen = result.message;
     }
     return result;
 }

@@ -95,3 +95,31 @@ TEST_F(WaitTest, ADevicePathWaitedForNeedNotBeThereYet)
 }
 
 }  // namespace
+
+namespace {
+
+// A wait that runs out says what the looks found: the reason of the last
+// look that saw the devices, not of one the wait's end cut short.
+TEST_F(WaitTest, AWaitThatRunsOutSaysWhatTheLooksFound)
+{
+    struct Case {
+        const char* wait;
+        bool present;
+        DWORD reservedBy;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--wait=1", false, 0, "last: no NELD device found"},
+        {"--wait=1", true, 4242, "being updated by process 4242"},
+        {"--wait=0", true, 0, "which ended before a look at the devices was done"},
+    };
+    for (const Case& c : cases) {
+        world.interfaces.clear();
+        if (c.present) AddDevice({3});
+        if (c.reservedBy != 0) world.interfaces[0].reservedBy = c.reservedBy;
+        EXPECT_EQ(Neld({c.wait, "--no-history", "id"}), 124) << c.wait;
+        EXPECT_NE(Err().find(c.says), std::string::npos) << c.wait << "\n" << Err();
+    }
+}
+
+}  // namespace
