@@ -13,21 +13,32 @@ namespace {
 
 constexpr std::size_t kIdentifierDigits = 2 * IDENTIFIER_SIZE;
 
+std::string FromVariable(bool given, const char* variable)
+{
+    return given ? std::string(" (from ") + variable + ")" : std::string();
+}
+
 std::string Described(const Selection& selection)
 {
     std::string text;
-    const auto add = [&text](const char* what, const std::string& value) {
+    const auto add = [&text](const char* what, const std::string& value, const std::string& source) {
         if (value.empty()) return;
         text += text.empty() ? "" : ", ";
-        text += what + value;
+        text += what + value + source;
     };
-    add("path ", selection.device);
-    add("port ", selection.port);
-    add("identifier ", selection.identifier);
+    const SelectionSources& sources = selection.fromEnvironment;
+    add("path ", selection.device, FromVariable(sources.device, "NELD_DEVICE"));
+    add("port ", selection.port, FromVariable(sources.port, "NELD_PORT"));
+    add("identifier ", selection.identifier, FromVariable(sources.identifier, "NELD_ID"));
     return text;
 }
 
 }  // namespace
+
+std::string DescribedPath(const Selection& selection)
+{
+    return "the path " + selection.device + FromVariable(selection.fromEnvironment.device, "NELD_DEVICE");
+}
 
 bool SelectionMatches(const Selection& selection, const NeldDevice& device)
 {

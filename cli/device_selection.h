@@ -9,10 +9,19 @@
 
 namespace cli {
 
+// Which of a selection's values the environment gave, so that a message can
+// say where a value the user did not type came from.
+struct SelectionSources {
+    bool device = false;
+    bool port = false;
+    bool identifier = false;
+};
+
 struct Selection {
     std::string device;      // a listed path
     std::string port;        // a physical port, as `neld list` shows it
     std::string identifier;  // 24 hex digits, any case
+    SelectionSources fromEnvironment;
     // By port or identifier: the devices are looked at before the command.
     bool ByStableName() const { return !port.empty() || !identifier.empty(); }
 };
@@ -38,5 +47,8 @@ SelectionResult SelectDevice(Channel& channel, const Selection& selection);
 
 // Why no present device will do: none at all, or none the selection names.
 std::string NoMatchMessage(const Selection& selection);
+
+// "the path P", with the variable that gave it where the environment did.
+std::string DescribedPath(const Selection& selection);
 
 }  // namespace cli

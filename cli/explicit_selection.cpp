@@ -74,11 +74,13 @@ std::string ApplyEnvironmentDefaults(const CLI::App& app, const SelectionValues&
 {
     if (app.count("--device") == 0) {
         values.device = Variable("NELD_DEVICE");
+        values.station.fromEnvironment.device = !values.device.empty();
         if (!values.device.empty() && !DeviceOptionProblem(values.device).empty())
             return "NELD_DEVICE in the environment is not a device path: '" + values.device + "'";
     }
     if (app.count("--port") == 0) {
         values.station.port = Variable("NELD_PORT");
+        values.station.fromEnvironment.port = !values.station.port.empty();
         if (const std::string problem = PortProblem(values.station.port, "NELD_PORT in the environment");
             !problem.empty())
             return problem;
@@ -86,6 +88,7 @@ std::string ApplyEnvironmentDefaults(const CLI::App& app, const SelectionValues&
     if (app.count("--id") == 0) {
         const std::string identifier = Variable("NELD_ID");
         values.station.identifier = NormalisedIdentifier(identifier);
+        values.station.fromEnvironment.identifier = !identifier.empty();
         if (!identifier.empty() && values.station.identifier.empty())
             return "NELD_ID in the environment is not 24 hex digits: '" + identifier + "'";
     }

@@ -53,7 +53,7 @@ std::string TargetOf(Channel& channel, const Selection& selection, const std::ve
         if (hid.identity == ExpectedIdentity) return hid.path;
     }
     why = selection.device.empty() ? "no NELD device found"
-                                   : "no listed NELD interface has the path " + selection.device;
+                                   : "no listed NELD interface has " + DescribedPath(selection);
     return {};
 }
 

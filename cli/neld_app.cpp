@@ -75,10 +75,13 @@ std::string OptionProblem(const CLI::App& app, Options& options)
     return problem;
 }
 
-// The device commands take their selection's defaults from the environment.
-bool SelectsADevice(const CLI::App& list, const CLI::App& id, const CLI::App& update)
+// The device commands take their selection's defaults from the environment,
+// but for an --all worker: its parent chose its device, from the same
+// environment and the command line that may have overridden it.
+bool TakesEnvironmentDefaults(const CLI::App& list, const CLI::App& id, const CLI::App& update,
+                              const StationOptions& station)
 {
-    return list.parsed() || id.parsed() || update.parsed();
+    return (list.parsed() || id.parsed() || update.parsed()) && !station.worker;
 }
 
 // The trace's own failure is the run's, where the command itself went well.
@@ -118,7 +121,7 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
     if (listed) options.device = *listed;
     RunOutcome outcome;
     if (!options.device.empty() && !list.parsed() && !waiting && !listed) {
-        outcome = FailedRun(EXIT_NO_MATCH, "no listed NELD interface has the path " + options.device + " (see `neld list`)");
+        outcome = FailedRun(EXIT_NO_MATCH, "no listed NELD interface has " + DescribedPath(options.station.SelectionWith(options.device)) + " (see `neld list`)");
         outcome.command = id.parsed() ? "id" : "update";
     } else if (list.parsed()) {
         outcome = ListDevices(channel, options.station.SelectionWith(options.device));
@@ -184,7 +187,7 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
     }
     if (const std::string problem = OptionProblem(app, options); !problem.empty())
         return FailedRun(EXIT_USAGE, problem);
-    if (SelectsADevice(*list, *id, *update)) {
+    if (TakesEnvironmentDefaults(*list, *id, *update, options.station)) {
         if (const std::string problem = ApplyEnvironmentDefaults(app, {options.device, options.traceFile, options.station});
             !problem.empty())
             return FailedRun(EXIT_USAGE, problem);

@@ -6,7 +6,10 @@
 
 namespace cli {
 
-Selection StationOptions::SelectionWith(const std::string& device) const { return {device, port, identifier}; }
+Selection StationOptions::SelectionWith(const std::string& device) const
+{
+    return {device, port, identifier, fromEnvironment};
+}
 
 WaitPolicy StationOptions::Wait() const
 {

@@ -31,6 +31,7 @@ struct StationOptions {
     std::string imageName;       // hidden: an --all worker's image as its parent's user named it
     std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
     CLI::Option* wait = nullptr;
+    SelectionSources fromEnvironment;  // which selection values NELD_* gave
 
     Selection SelectionWith(const std::string& device) const;
     WaitPolicy Wait() const;

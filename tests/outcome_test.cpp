@@ -153,6 +153,10 @@ TEST_F(OutcomeTest, EmptyAndEnvironmentSelectionsAreExplicit)
         {{{"NELD_ID", "bad"}}, {"--id", HexOf(kFirst), "update", good}, 0, ""},
         {{{"NELD_DEVICE", "-x"}}, {"id"}, 64, "NELD_DEVICE in the environment"},
         {{{"NELD_PORT", "\\\\?\\hid#x"}}, {"id"}, 64, "NELD_PORT in the environment"},
+        // A value the user did not type is named with where it came from.
+        {{{"NELD_DEVICE", "/nope"}}, {"id"}, 69, "the path /nope (from NELD_DEVICE)"},
+        {{{"NELD_DEVICE", "/nope"}}, {"list"}, 0, "the path /nope (from NELD_DEVICE)"},
+        {{{"NELD_ID", "00000000000000000000000f"}}, {"update", good}, 69, "identifier 00000000000000000000000F (from NELD_ID)"},
         {{{"NELD_SIMULATE_DEVICES", "0"}}, {"--simulate", "id"}, 1, "no NELD interface found"},
         {{{"NELD_SIMULATE_DEVICES", "3"}}, {"--simulate", "list"}, 0, ""},
         {{{"NELD_SIMULATE_DEVICES", "-1"}}, {"--simulate", "list"}, 64, "NELD_SIMULATE_DEVICES"},

@@ -144,6 +144,26 @@ TEST(ParallelUpdateTest, AnImageThatCannotBeSentStartsNoWorker)
     EXPECT_EQ(RunNeld({"--simulate", "--trace", (dir.Path() / "t").string(), "update", "--all", malformed}).status, 64);
 }
 
+// The parent chose each worker's device; a selection left in the environment,
+// which the command line overrode, is not applied again by the workers.
+TEST(ParallelUpdateTest, AWorkerTakesNoSelectionFromTheEnvironment)
+{
+    const test::TempDir dir("neld_all_env");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(2)).string();
+    SetEnvironment("NELD_SIMULATE_DEVICES", "2");
+    SetEnvironment("NELD_PORT", "9-9");
+    const Finished all = RunNeld({"--simulate", "--json", "--no-history", "--port", "1-2", "update", "--all", image});
+    SetEnvironment("NELD_PORT", "");
+    SetEnvironment("NELD_SIMULATE_DEVICES", "");
+    EXPECT_EQ(all.status, 0);
+    std::vector<std::string> updatedPorts;
+    for (const std::string& line : all.lines) {
+        const auto event = nlohmann::json::parse(line);
+        if (event["event"] == "device" && event["code"] == 0) updatedPorts.push_back(event["port"].get<std::string>());
+    }
+    EXPECT_EQ(updatedPorts, std::vector<std::string>{"1-2"});
+}
+
 // The workers are given the image as the user named it; a name that begins
 // with '-' must not become an option of theirs.
 TEST(ParallelUpdateTest, AnImageNamedLikeAnOptionReachesEveryWorker)
