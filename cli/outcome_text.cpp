@@ -1,6 +1,7 @@
 #include "cli/outcome_text.h"
 
 #include "cli/image_report.h"
+#include "cli/write_failure.h"
 #include "update/image_shape.h"
 #include "update/update_sequencer.h"
 
@@ -102,6 +103,9 @@ void PrintOutcomeText(const RunOutcome& outcome, const Console& console)
     if (!checked) Lines(outcome.reasons, console.err);
     if (outcome.Failed() && !outcome.hint.empty()) std::fprintf(console.err, "%s\n", outcome.hint.c_str());
     std::fflush(console.err);
+    // A station's log behind a pipe gets each device's result as it ends, not
+    // when the loop does (or never, when the station is killed).
+    WriteNotingFailure(console.out, {});
 }
 
 }  // namespace cli

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include "cli/commands.h"
 
 namespace test {
@@ -32,6 +36,18 @@ public:
     cli::Console Get() const { return {out_, err_, false}; }
     std::string Out() const { return Read(out_); }
     std::string Err() const { return Read(err_); }
+#if !defined(_WIN32)
+    // What the result stream has handed to the system so far: a reader behind
+    // a pipe sees this, not what still waits in the stream's buffer.
+    std::string OutDelivered() const
+    {
+        std::string text;
+        char chunk[4096];
+        for (ssize_t got; (got = pread(fileno(out_), chunk, sizeof chunk, static_cast<off_t>(text.size()))) > 0;)
+            text.append(chunk, static_cast<std::size_t>(got));
+        return text;
+    }
+#endif
 
 private:
     static std::string Read(std::FILE* f)

@@ -86,6 +86,22 @@ TEST_F(StationTest, AStopRequestEndsTheStationBetweenDevices)
 #endif
 }
 
+#if !defined(_WIN32)
+TEST_F(StationTest, EachResultReachesTheOutputWhenItsUpdateEnds)
+{
+    AddDevice(kA);
+    std::string delivered;
+    world.beforeEnumeration = [this, &delivered](unsigned) {
+        if (HistoryLines().size() != 1 || cli::StopRequested()) return;
+        delivered = console->OutDelivered();
+        cli::RequestStop();
+    };
+    EXPECT_EQ(Neld({"--history", history, "update", "--each", Image("image.neld", 5)}), 130);
+    cli::ClearStopRequest();
+    EXPECT_NE(delivered.find("neld: update succeeded (code 0x00)\n"), std::string::npos) << delivered;
+}
+#endif
+
 TEST_F(StationTest, AnImageThatCannotBeSentEndsTheStationAtOnce)
 {
     auto a = AddDevice(kA);
