@@ -2,9 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
+#include "cli/explicit_selection.h"
+
 namespace cli {
+namespace {
+constexpr const char* kDecimalDigits = "0123456789";
+constexpr int kDecimal = 10;
+}  // namespace
 
 Selection StationOptions::SelectionWith(const std::string& device) const
 {
@@ -50,7 +58,9 @@ void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
 CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options)
 {
     CLI::App* history = app.add_subcommand("history", "show the latest updates recorded in the history file");
-    history->add_option("-n", options.historyCount, "how many entries (default 10)")->option_text("N");
+    // As text: a number type would take "-1" as every entry and "" as none.
+    options.historyCountOption =
+        history->add_option("-n", options.historyCountText, "how many entries (default 10)")->option_text("N");
     return history;
 }
 
@@ -66,6 +76,16 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
         const double seconds = std::strtod(options.waitText.c_str(), &end);
         if (end == options.waitText.c_str() || *end != '\0' || !(seconds >= 0))
             return "--wait takes a number of seconds, not '" + options.waitText + "'";
+    }
+    if (options.historyCountOption != nullptr && options.historyCountOption->count() != 0) {
+        const std::string& text = options.historyCountText;
+        if (text.empty()) return EmptyValueProblem("-n");
+        if (text.find_first_not_of(kDecimalDigits) != std::string::npos)
+            return "-n takes a number of entries, not '" + text + "'";
+        // More than any file holds is every entry.
+        errno = 0;
+        const unsigned long long count = std::strtoull(text.c_str(), nullptr, kDecimal);
+        options.historyCount = errno == ERANGE || count > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(count);
     }
     if (options.each && options.all) return "--each and --all cannot be used together";
     // Every worker would write the one trace file.

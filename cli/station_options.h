@@ -29,8 +29,10 @@ struct StationOptions {
     bool identifyFirst = false;  // hidden: an --all worker reads its device's identifier before the update
     bool worker = false;         // hidden: an --all worker, told to stop by the end of its input
     std::string imageName;       // hidden: an --all worker's image as its parent's user named it
+    std::string historyCountText;  // as typed; checked into historyCount
     std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
     CLI::Option* wait = nullptr;
+    CLI::Option* historyCountOption = nullptr;
     SelectionSources fromEnvironment;  // which selection values NELD_* gave
 
     Selection SelectionWith(const std::string& device) const;

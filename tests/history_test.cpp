@@ -133,6 +133,21 @@ TEST_F(HistoryTest, HistoryShowsTheLatestEntries)
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0]["image"], "image2.neld");
     EXPECT_EQ(entries[2]["image"], "image4.neld");
+
+    // A count is decimal digits; more than the file holds is all of it.
+    struct Count {
+        const char* n;
+        int exit;
+        std::size_t shown;
+    };
+    const Count counts[] = {{"0", 0, 0},   {"007", 0, 5}, {"99999999999999999999999", 0, 5}, {"-1", 64, 0},
+                            {"", 64, 0},   {"0x10", 64, 0}, {" 5", 64, 0}, {"1e3", 64, 0}};
+    for (const Count& c : counts) {
+        ASSERT_EQ(Neld({"--json", "--history", history, "history", "-n", c.n}), c.exit) << c.n;
+        const auto document = OutDocuments().at(0);
+        if (c.exit != 0) EXPECT_TRUE(document.contains("error")) << c.n;
+        else EXPECT_EQ(document["entries"].size(), c.shown) << c.n;
+    }
 }
 
 // A write cut short leaves a line without its newline: the next record
