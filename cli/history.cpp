@@ -145,17 +145,24 @@ bool HistoryOff(const HistoryChoice& choice, std::FILE* err)
     return true;
 }
 
-bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
+std::string HistoryWriteProblem(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
 {
-    if (HistoryOff(choice, err)) return true;
+    if (HistoryOff(choice, err)) return {};
     const std::filesystem::path file = choice.File();
     // Only our own folder at the default place is ours to make.
     std::error_code ignored;
     if (choice.file.empty()) std::filesystem::create_directories(host::SystemPath(file.parent_path()), ignored);
     const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     const std::string problem = host::AppendLineLocked(file, line);
+    if (problem.empty()) return {};
+    return "cannot write the history file " + file.u8string() + ": " + problem;
+}
+
+bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
+{
+    const std::string problem = HistoryWriteProblem(choice, record, err);
     if (problem.empty()) return true;
-    std::fprintf(err, "neld: cannot write the history file %s: %s\n", file.u8string().c_str(), problem.c_str());
+    std::fprintf(err, "neld: %s\n", problem.c_str());
     return false;
 }
 

@@ -41,7 +41,10 @@ Json HistoryLine(const UpdateRecord& record);
 // which is said on `err` once in a process.
 bool HistoryOff(const HistoryChoice& choice, std::FILE* err);
 
-// Appends it; false (with a message on `err`) when it could not be written.
+// Appends it; empty when written (or no history is kept), else why not.
+std::string HistoryWriteProblem(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err);
+
+// Appends it; false (with the problem on `err`) when it could not be written.
 bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err);
 
 // `neld history`: the latest `count` entries, as a table or as one JSON document.

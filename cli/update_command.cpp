@@ -170,9 +170,12 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
     if (device.port.empty() && !device.path.empty()) device.port = platform::PortOfDevicePath(device.path);
     Conclude(outcome, code, fileSize, reasons);
 
-    if (!AppendHistory(job.history, RecordOf(outcome), console.err) && !outcome.Failed())
-        outcome.Fail(EXIT_CANNOT_CREATE,
-                     "the update succeeded but could not be recorded in the history file " + job.history.File().u8string());
+    // Why the record is missing is part of the result, in JSON too.
+    const std::string unrecorded = HistoryWriteProblem(job.history, RecordOf(outcome), console.err);
+    if (unrecorded.empty()) return outcome;
+    if (outcome.Failed()) outcome.AddReasonLines(unrecorded);
+    else outcome.Fail(EXIT_CANNOT_CREATE, unrecorded + "\nthe update succeeded but could not be recorded in the history file " +
+                                              job.history.File().u8string());
     return outcome;
 }
 

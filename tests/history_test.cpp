@@ -86,6 +86,9 @@ TEST_F(HistoryTest, WhereTheLinesGo)
     EXPECT_EQ(Neld({"--history", dir.Path().string(), "update", image}), 73);
     const std::string failure = "cannot write the history file " + dir.Path().string() + ": ";
     EXPECT_NE(Err().find(failure), std::string::npos) << "with the system's reason: " << Err();
+    EXPECT_EQ(Neld({"--json", "--history", dir.Path().string(), "update", image}), 73);
+    const auto result = OutDocuments().back();
+    EXPECT_NE(result.value("error", "").find(failure), std::string::npos) << "the reason in JSON too: " << Out();
     EXPECT_EQ(Neld({"--history", history, "--no-history", "update", image}), 64);
 }
 
