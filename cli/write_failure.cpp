@@ -18,7 +18,7 @@ NotedFailure noted;
 void WriteNotingFailure(std::FILE* stream, std::string_view text)
 {
     host::ClearSystemError();
-    std::fwrite(text.data(), 1, text.size(), stream);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
     if (std::ferror(stream) && noted.stream == nullptr) noted = {stream, host::SystemErrorText()};
 }
