@@ -62,7 +62,7 @@ RunOutcome CheckImage(const std::string& imageArgument)
 {
     RunOutcome outcome;
     outcome.command = "check";
-    if (!LoadImageFile(imageArgument)) return outcome.Fail(EXIT_NO_INPUT, "cannot open " + imageArgument);
+    if (!LoadImageFile(imageArgument)) return outcome.Fail(EXIT_NO_INPUT, CannotOpenMessage(imageArgument));
     const std::uint64_t fileSize = LoadedImageFile().size;
     const ImageShape shape = ShapeOf(fileSize);
     outcome.image = ImageFacts{imageArgument, fileSize, {}};

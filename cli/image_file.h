@@ -16,6 +16,9 @@ struct ImageFile {
 // changing nothing, when it cannot be opened or read.
 bool LoadImageFile(const std::string& imageArgument);
 
+// "cannot open FILE: why", for the latest LoadImageFile that failed.
+std::string CannotOpenMessage(const std::string& imageArgument);
+
 // The file the latest successful LoadImageFile loaded.
 const ImageFile& LoadedImageFile();
 

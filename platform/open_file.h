@@ -18,6 +18,8 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 struct OpenedFile {
     UniqueFile stream;
     std::uint64_t size = 0;
+    // Without a stream: why, in the system's words ("is a folder"); empty when unknown.
+    std::string problem;
 };
 
 // Opens the file read-only and binary, by its narrow name in the system's

@@ -113,15 +113,22 @@ TEST_F(FileKindsTest, OnlyARegularFileLoadsAndAnythingElseChangesNothing)
 
 TEST_F(FileKindsTest, CheckAndUpdateCannotOpenWhatIsNotARegularFile)
 {
+    const std::pair<fs::path, const char*> cases[] = {
+        {folder, "is a folder"},
+        {fifo, "is a FIFO"},
+        {socketPath, "is a socket"},
+        {"/dev/null", "is a device"},
+        {dir.Path() / "missing.neld", "No such file or directory"},
+    };
     for (const std::string command : {"check", "update"}) {
-        for (const fs::path& path : {folder, fifo, socketPath, fs::path("/dev/null")}) {
+        for (const auto& [path, why] : cases) {
             test::CapturedConsole console;
-            const int exit = WithoutWaiting<int>([&] {
+            const int exit = WithoutWaiting<int>([&, &path = path] {
                 const char* args[] = {"neld", "--simulate", command.c_str(), path.c_str()};
                 return cli::RunNeld(4, args, console.Get());
             });
             EXPECT_EQ(exit, 66) << command << " " << path;
-            EXPECT_EQ(console.Err(), "neld: cannot open " + path.string() + "\n") << command << " " << path;
+            EXPECT_EQ(console.Err(), "neld: cannot open " + path.string() + ": " + why + "\n") << command << " " << path;
         }
     }
 }

@@ -128,7 +128,7 @@ class OneStreamSource {
 public:
     explicit OneStreamSource(std::FILE* stream)
         : stream_(std::make_shared<platform::UniqueFile>(stream)),
-          scope_([held = stream_](const std::u16string&) { return platform::OpenedFile{std::move(*held), 0}; })
+          scope_([held = stream_](const std::u16string&) { return platform::OpenedFile{std::move(*held), 0, {}}; })
     {
     }
 

@@ -25,18 +25,26 @@ bool ReadRest(std::FILE* stream, std::uint64_t& fileSize, const FileBytesSink& s
     }
 }
 
+constexpr const char* kReadFailed = "a read failed";
+
 // One read only: a longer file is cut at the buffer's size. `rest`, when
 // given, reads on to the end of the file before anything is loaded.
-bool LoadFrom(const std::u16string& fileName, const std::function<bool(std::FILE*, const std::uint8_t*, std::size_t)>& rest)
+bool LoadFrom(const std::u16string& fileName, const std::function<bool(std::FILE*, const std::uint8_t*, std::size_t)>& rest,
+              std::string& problem)
 {
-    const platform::OpenedFile file = platform::OpenFileForReading(fileName);
-    if (file.stream == nullptr) return false;
+    platform::OpenedFile file = platform::OpenFileForReading(fileName);
+    if (file.stream == nullptr) {
+        problem = std::move(file.problem);
+        return false;
+    }
     // The read lands beside the image: one that fails must leave the image
     // loaded before as it was, as a file that cannot be opened does.
     const std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[IMAGE_BUFFER_SIZE]);
     const std::size_t count = std::fread(scratch.get(), 1, IMAGE_BUFFER_SIZE, file.stream.get());
-    if (std::ferror(file.stream.get()) != 0) return false;
-    if (rest && !rest(file.stream.get(), scratch.get(), count)) return false;
+    if (std::ferror(file.stream.get()) != 0 || (rest && !rest(file.stream.get(), scratch.get(), count))) {
+        problem = kReadFailed;
+        return false;
+    }
     std::memcpy(imageBuffer, scratch.get(), count);
     imageLength = static_cast<std::uint32_t>(count);
     return true;
@@ -44,16 +52,21 @@ bool LoadFrom(const std::u16string& fileName, const std::function<bool(std::FILE
 
 }  // namespace
 
-bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink)
+bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink,
+               std::string& problem)
 {
     std::uint64_t size = 0;
     const bool loaded = LoadFrom(fileName, [&](std::FILE* stream, const std::uint8_t* first, std::size_t count) {
         size = count;
         sink(first, count);
         return count < IMAGE_BUFFER_SIZE || ReadRest(stream, size, sink);
-    });
+    }, problem);
     if (loaded) fileSize = size;
     return loaded;
 }
 
-bool LoadImage(const std::u16string& fileName) { return LoadFrom(fileName, nullptr); }
+bool LoadImage(const std::u16string& fileName)
+{
+    std::string unused;
+    return LoadFrom(fileName, nullptr, unused);
+}

@@ -50,4 +50,6 @@ using FileBytesSink = std::function<void(const std::uint8_t* bytes, std::size_t 
 // LoadImage that reads on to the end of a file longer than the buffer, from
 // the same open, so `fileSize` and the bytes given to `sink` are the whole
 // file's. What is loaded is still only the first IMAGE_BUFFER_SIZE bytes.
-bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink);
+// On failure `problem` says why, where the system told.
+bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink,
+               std::string& problem);

@@ -13,6 +13,7 @@
 
 #include "platform/system_file.h"
 #include "platform/windows/long_path.h"
+#include "platform/windows/system_message.h"
 
 namespace platform {
 namespace {
@@ -60,6 +61,13 @@ HANDLE OpenForReading(const std::u16string& fileName)
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+OpenedFile Refused(std::string problem)
+{
+    OpenedFile refused;
+    refused.problem = std::move(problem);
+    return refused;
+}
+
 }  // namespace
 
 // Only a file on disk is an image: a folder does not open without backup
@@ -68,12 +76,21 @@ HANDLE OpenForReading(const std::u16string& fileName)
 OpenedFile OpenSystemFile(const std::u16string& fileName)
 {
     UniqueFileHandle handle(OpenForReading(fileName));
-    if (!handle.valid() || ::GetFileType(handle.get()) != FILE_TYPE_DISK) return {};
+    if (!handle.valid()) {
+        // A folder does not open here, and the system's words for it are "access is denied".
+        const DWORD error = ::GetLastError();
+        const std::wstring wide(fileName.begin(), fileName.end());
+        const DWORD attributes = ::GetFileAttributesW(win32::SystemPathForm(wide).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return Refused("is a folder");
+        return Refused(win32::SystemMessage(error));
+    }
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return Refused("is not a file on disk");
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
-    if (!::GetFileInformationByHandle(handle.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        !::GetFileSizeEx(handle.get(), &size))
-        return {};
+    if (!::GetFileInformationByHandle(handle.get(), &info) || !::GetFileSizeEx(handle.get(), &size))
+        return Refused(win32::SystemMessage(::GetLastError()));
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused("is a folder");
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDONLY | _O_BINARY);
     if (fd < 0) return {};
     handle.release();
@@ -82,7 +99,7 @@ OpenedFile OpenSystemFile(const std::u16string& fileName)
         _close(fd);
         return {};
     }
-    return {std::move(stream), static_cast<std::uint64_t>(size.QuadPart)};
+    return {std::move(stream), static_cast<std::uint64_t>(size.QuadPart), {}};
 }
 
 }  // namespace platform

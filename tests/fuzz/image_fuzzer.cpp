@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         inMemory.emplace([data, size](const std::u16string&) {
             // Read only ("rb"): the bytes are never written through the stream.
             return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")),
-                                        size};
+                                        size, {}};
         });
     }
 
