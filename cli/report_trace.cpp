@@ -9,6 +9,7 @@ constexpr const char* kHexDigits = "0123456789abcdef";
 constexpr unsigned kNibbleBits = 4;
 constexpr unsigned kNibbleMask = 0x0F;
 constexpr const char* kRefusedMark = " refused";
+constexpr const char* kHeldByAnother = "another process is writing it; give each run a trace of its own";
 
 bool IsHexReport(const std::string& text)
 {
@@ -52,8 +53,10 @@ void ReportTrace::OnReport(const ChannelReport& event)
         // No device was reached yet: nothing was exchanged, and the file stays as it was.
         if (event.outcome == ReportOutcome::NoDevice) return;
         host::ClearSystemError();
-        file_ = host::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
-        if (!file_) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+        host::WrittenFile created = host::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
+        if (created.heldByAnother) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
+        if (!created.stream) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+        file_ = std::move(created.stream);
     }
     const std::string line = TraceLine(event) + '\n';
     host::ClearSystemError();
@@ -61,11 +64,12 @@ void ReportTrace::OnReport(const ChannelReport& event)
         Fail(EXIT_IO_ERROR, "cannot write the trace file");
 }
 
-void ReportTrace::Fail(int status, const char* what)
+void ReportTrace::Fail(int status, const char* what, std::string reason)
 {
     failureStatus_ = status;
     problem_ = std::string("neld: ") + what + " " + fileName_;
-    if (const std::string reason = host::SystemErrorText(); !reason.empty()) problem_ += ": " + reason;
+    if (reason.empty()) reason = host::SystemErrorText();
+    if (!reason.empty()) problem_ += ": " + reason;
     problem_ += '\n';
 }
 

@@ -38,8 +38,8 @@ public:
     const std::string& Problem() const { return problem_; }
 
 private:
-    // Words the failure with the system's reason for it.
-    void Fail(int status, const char* what);
+    // Words the failure with `reason`, or else the system's reason for it.
+    void Fail(int status, const char* what, std::string reason = {});
 
     std::string fileName_;
     platform::UniqueFile file_;

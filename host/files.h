@@ -104,10 +104,16 @@ private:
 };
 
 // Creating (or replacing) a file the program writes, named as the user gave
-// it, in UTF-16 like every file name the core handles.
-// Opened for writing text ("w"); null when it cannot be, and then
-// SystemErrorText() tells why.
-platform::UniqueFile CreateFileForWriting(const std::u16string& fileName);
+// it, in UTF-16 like every file name the core handles. The file is held for
+// as long as the stream is open, so a second process naming the same file is
+// refused rather than truncating it and writing over the first one's lines.
+struct WrittenFile {
+    platform::UniqueFile stream;  // open for writing text; null when not opened
+    bool heldByAnother = false;   // another process is writing the file
+};
+
+// When neither stream nor heldByAnother, SystemErrorText() tells why.
+WrittenFile CreateFileForWriting(const std::u16string& fileName);
 
 // Why the latest failed file or stream call failed, in the system's own
 // words: strerror on Linux, FormatMessageW on Windows.

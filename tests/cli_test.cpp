@@ -7,6 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__linux__)
+#include <sys/stat.h>
+#endif
+
 #include "captured_console.h"
 #include "cli/exit_codes.h"
 #include "cli/failure_reason.h"
@@ -325,6 +329,13 @@ TEST_F(CliTest, TraceThatCannotBeWrittenFailsTheCommand)
     EXPECT_NE(full.Err().find("neld: cannot write the trace file /dev/full: No space left on device\n"),
               std::string::npos)
         << full.Err();
+    // A FIFO nobody reads would hold the run at its first report for ever.
+    const std::string fifo = (dir / "reader-less.trace").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Neld({"--trace", fifo.c_str(), "update", image.c_str()}), 73);
+    EXPECT_NE(console.Err().find("neld: cannot create the trace file " + fifo + ": No such device or address"),
+              std::string::npos)
+        << console.Err();
 #endif
 }
 

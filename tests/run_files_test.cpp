@@ -3,12 +3,14 @@
 // before anything is written.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "host/digests.h"
+#include "host/files.h"
 #include "neld_fixture.h"
 
 namespace {
@@ -105,6 +107,34 @@ TEST_F(RunFilesTest, NamesOfNoFileYetThatLeadToOnePlaceAreOneFile)
         EXPECT_FALSE(fs::exists(place)) << row;
     }
     EXPECT_EQ(device->Writes(), 0u);
+}
+
+// Two runs given one trace: the later is refused while the earlier holds the
+// file, which keeps every line the earlier wrote, instead of being emptied
+// and written over by both.
+TEST_F(RunFilesTest, ATraceAnotherRunIsWritingIsLeftToIt)
+{
+    auto device = AddDevice();
+    const std::string image = Image("image.neld", 1);
+    const fs::path trace = dir.Path() / "shared.trace";
+    const std::string earlierLine = "get refused\n";
+    host::WrittenFile earlier = host::CreateFileForWriting(trace.u16string());
+    ASSERT_TRUE(earlier.stream);
+    std::fputs(earlierLine.c_str(), earlier.stream.get());
+    std::fflush(earlier.stream.get());
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args{"--trace", trace.string(), "update", image};
+        if (json) args.insert(args.begin(), "--json");
+        EXPECT_EQ(Neld(args), 73) << json;
+        const std::string& said = json ? Out() : Err();
+        EXPECT_NE(said.find("cannot create the trace file " + trace.string() + ": another process is writing it"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(Contents(trace), earlierLine) << json;
+    }
+    earlier.stream.reset();
+    EXPECT_EQ(Neld({"--trace", trace.string(), "update", image}), 0) << Err();
+    EXPECT_NE(Contents(trace), earlierLine);
 }
 
 // Size and SHA-256 are the whole file's as the user named it, in every form

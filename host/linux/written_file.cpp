@@ -1,22 +1,50 @@
 #include "host/files.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/file_name_bytes.h"
+#include "platform/linux/unique_fd.h"
 
 namespace host {
 
 using platform::NameBytesFromWide;
 using platform::UniqueFile;
 
-UniqueFile CreateFileForWriting(const std::u16string& fileName)
+namespace {
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as fopen makes it
+}  // namespace
+
+// Opened without truncating and emptied only once held, so a regular file
+// another process is writing keeps every line it wrote.
+WrittenFile CreateFileForWriting(const std::u16string& fileName)
 {
     const auto bytes = NameBytesFromWide(fileName);
     if (!bytes) {
         errno = EINVAL;
-        return nullptr;
+        return {};
     }
-    return UniqueFile(std::fopen(bytes->c_str(), "w"));
+    // Non-blocking, so a FIFO nobody reads is refused (ENXIO) instead of
+    // stopping the run at its first report; writes block again once opened.
+    platform::linuxhost::UniqueFd fd(
+        ::open(bytes->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewFileMode));
+    if (!fd.valid()) return {};
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == -1) return {};
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) return {};
+    // A device (/dev/null, /dev/full) has nothing to keep and no length to cut,
+    // and many runs may write to it at once.
+    if (S_ISREG(status.st_mode)) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return WrittenFile{nullptr, errno == EWOULDBLOCK};
+        if (::ftruncate(fd.get(), 0) != 0) return {};
+    }
+    UniqueFile stream(::fdopen(fd.get(), "w"));
+    if (stream) fd.release();
+    return WrittenFile{std::move(stream), false};
 }
 
 }  // namespace host

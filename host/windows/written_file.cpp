@@ -15,25 +15,26 @@ using platform::win32::OwnedHandle;
 using platform::win32::SystemPathForm;
 namespace {
 
-// Shared as the C runtime's fopen shares a file it writes.
-constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// Others may read it while it is written, but not write it too: a second
+// writer is refused before CREATE_ALWAYS would empty the file.
+constexpr DWORD kShareMode = FILE_SHARE_READ;
 
 }  // namespace
 
 // By the wide name in the form that reaches it whatever its length, which
 // _wfopen does not.
-UniqueFile CreateFileForWriting(const std::u16string& fileName)
+WrittenFile CreateFileForWriting(const std::u16string& fileName)
 {
     const std::wstring wide(fileName.begin(), fileName.end());
     OwnedHandle handle(::CreateFileW(SystemPathForm(wide).c_str(), GENERIC_WRITE, kShareMode, nullptr,
                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.Valid()) return nullptr;
+    if (!handle.Valid()) return WrittenFile{nullptr, ::GetLastError() == ERROR_SHARING_VIOLATION};
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), _O_WRONLY | _O_TEXT);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return {};
     handle.Release();
     UniqueFile stream(_fdopen(fd, "w"));
     if (stream == nullptr) _close(fd);
-    return stream;
+    return WrittenFile{std::move(stream), false};
 }
 
 }  // namespace host
