@@ -122,19 +122,21 @@ TEST_F(RunFilesTest, ATraceAnotherRunIsWritingIsLeftToIt)
     ASSERT_TRUE(earlier.stream);
     std::fputs(earlierLine.c_str(), earlier.stream.get());
     std::fflush(earlier.stream.get());
+    // As written: text mode ends the line in CR LF on Windows.
+    const std::string earlierBytes = Contents(trace);
     for (const bool json : {false, true}) {
         std::vector<std::string> args{"--trace", trace.string(), "update", image};
         if (json) args.insert(args.begin(), "--json");
         EXPECT_EQ(Neld(args), 73) << json;
         const std::string& said = json ? Out() : Err();
-        EXPECT_NE(said.find("cannot create the trace file " + trace.string() + ": another process is writing it"),
-                  std::string::npos)
-            << said;
-        EXPECT_EQ(Contents(trace), earlierLine) << json;
+        // JSON escapes the path's backslashes on Windows.
+        EXPECT_NE(said.find("cannot create the trace file "), std::string::npos) << said;
+        EXPECT_NE(said.find("shared.trace: another process is writing it"), std::string::npos) << said;
+        EXPECT_EQ(Contents(trace), earlierBytes) << json;
     }
     earlier.stream.reset();
     EXPECT_EQ(Neld({"--trace", trace.string(), "update", image}), 0) << Err();
-    EXPECT_NE(Contents(trace), earlierLine);
+    EXPECT_NE(Contents(trace), earlierBytes);
 }
 
 // Size and SHA-256 are the whole file's as the user named it, in every form
