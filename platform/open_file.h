@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -20,6 +21,13 @@ struct OpenedFile {
     std::uint64_t size = 0;
     // Without a stream: why, in the system's words ("is a folder"); empty when unknown.
     std::string problem;
+
+    static OpenedFile Refused(std::string why)
+    {
+        OpenedFile refused;
+        refused.problem = std::move(why);
+        return refused;
+    }
 };
 
 // Opens the file read-only and binary, by its narrow name in the system's

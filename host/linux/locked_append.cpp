@@ -47,7 +47,7 @@ linuxhost::UniqueFd OpenForAppending(const std::filesystem::path& file, std::str
     mode_t mode = 0;
     linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(file.c_str(), O_RDWR | O_APPEND, error, mode);
     if (fd.valid() || error != ENOENT) {
-        if (!fd.valid()) problem = error != 0 ? std::strerror(error) : linuxhost::KindProblem(mode);
+        if (!fd.valid()) problem = linuxhost::OpenProblem(error, mode);
         return fd;
     }
     // Another appender may make it first; that is the file then.

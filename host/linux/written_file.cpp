@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/file_name_bytes.h"
+#include "platform/linux/regular_file.h"
 #include "platform/linux/unique_fd.h"
 
 namespace host {
@@ -31,9 +32,7 @@ WrittenFile CreateFileForWriting(const std::u16string& fileName)
     // stopping the run at its first report; writes block again once opened.
     platform::linuxhost::UniqueFd fd(
         ::open(bytes->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewFileMode));
-    if (!fd.valid()) return {};
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags == -1 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == -1) return {};
+    if (!fd.valid() || !platform::linuxhost::WaitingAgain(fd.get())) return {};
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) return {};
     // A device (/dev/null, /dev/full) has nothing to keep and no length to cut,

@@ -12,16 +12,6 @@
 #include "platform/system_file.h"
 
 namespace platform {
-namespace {
-
-OpenedFile Refused(std::string problem)
-{
-    OpenedFile refused;
-    refused.problem = std::move(problem);
-    return refused;
-}
-
-}  // namespace
 
 // Only a regular file is an image. Anything else is refused before it is
 // opened, since opening a device can act on it, and the open itself never
@@ -33,11 +23,11 @@ OpenedFile OpenSystemFile(const std::u16string& fileName)
     int error = 0;
     mode_t mode = 0;
     linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(narrow->c_str(), O_RDONLY, error, mode);
-    if (!fd.valid()) return Refused(error != 0 ? std::strerror(error) : linuxhost::KindProblem(mode));
+    if (!fd.valid()) return OpenedFile::Refused(linuxhost::OpenProblem(error, mode));
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return Refused(std::strerror(errno));
+    if (::fstat(fd.get(), &info) != 0) return OpenedFile::Refused(std::strerror(errno));
     UniqueFile stream(::fdopen(fd.get(), "rb"));
-    if (stream == nullptr) return Refused(std::strerror(errno));
+    if (stream == nullptr) return OpenedFile::Refused(std::strerror(errno));
     fd.release();
     return {std::move(stream), static_cast<std::uint64_t>(info.st_size), {}};
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform::linuxhost {
 
@@ -29,13 +30,20 @@ UniqueFd OpenRegularFile(const char* name, int flags, int& error, mode_t& mode)
     }
     mode = info.st_mode;
     if (!S_ISREG(info.st_mode)) return UniqueFd(-1);
-    const int status = ::fcntl(fd.get(), F_GETFL);
-    if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+    if (!WaitingAgain(fd.get())) {
         error = errno;
         return UniqueFd(-1);
     }
     return fd;
 }
+
+bool WaitingAgain(int fd)
+{
+    const int status = ::fcntl(fd, F_GETFL);
+    return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+std::string OpenProblem(int error, mode_t mode) { return error != 0 ? std::strerror(error) : KindProblem(mode); }
 
 std::string KindProblem(mode_t mode)
 {

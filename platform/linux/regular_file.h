@@ -19,4 +19,11 @@ UniqueFd OpenRegularFile(const char* name, int flags, int& error, mode_t& mode);
 // "is a folder", "is a FIFO", ... for a mode that is not a regular file's.
 std::string KindProblem(mode_t mode);
 
+// Why OpenRegularFile refused: the system's words for `error`, else the kind.
+std::string OpenProblem(int error, mode_t mode);
+
+// Puts a descriptor opened so as not to wait back to waiting reads and
+// writes; false, with errno, when it cannot.
+bool WaitingAgain(int fd);
+
 }  // namespace platform::linuxhost

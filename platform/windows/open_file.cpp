@@ -61,13 +61,6 @@ HANDLE OpenForReading(const std::u16string& fileName)
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-OpenedFile Refused(std::string problem)
-{
-    OpenedFile refused;
-    refused.problem = std::move(problem);
-    return refused;
-}
-
 }  // namespace
 
 // Only a file on disk is an image: a folder does not open without backup
@@ -82,15 +75,15 @@ OpenedFile OpenSystemFile(const std::u16string& fileName)
         const std::wstring wide(fileName.begin(), fileName.end());
         const DWORD attributes = ::GetFileAttributesW(win32::SystemPathForm(wide).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return Refused("is a folder");
-        return Refused(win32::SystemMessage(error));
+            return OpenedFile::Refused("is a folder");
+        return OpenedFile::Refused(win32::SystemMessage(error));
     }
-    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return Refused("is not a file on disk");
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return OpenedFile::Refused("is not a file on disk");
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
     if (!::GetFileInformationByHandle(handle.get(), &info) || !::GetFileSizeEx(handle.get(), &size))
-        return Refused(win32::SystemMessage(::GetLastError()));
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused("is a folder");
+        return OpenedFile::Refused(win32::SystemMessage(::GetLastError()));
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return OpenedFile::Refused("is a folder");
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDONLY | _O_BINARY);
     if (fd < 0) return {};
     handle.release();
