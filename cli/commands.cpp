@@ -62,7 +62,8 @@ RunOutcome CheckImage(const std::string& imageArgument)
 {
     RunOutcome outcome;
     outcome.command = "check";
-    if (!LoadImageFile(imageArgument)) return outcome.Fail(EXIT_NO_INPUT, CannotOpenMessage(imageArgument));
+    if (const std::string problem = LoadImageFile(imageArgument); !problem.empty())
+        return outcome.Fail(EXIT_NO_INPUT, problem);
     const std::uint64_t fileSize = LoadedImageFile().size;
     const ImageShape shape = ShapeOf(fileSize);
     outcome.image = ImageFacts{imageArgument, fileSize, {}};

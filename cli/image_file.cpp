@@ -13,33 +13,21 @@ ImageFile& Loaded()
     return file;
 }
 
-std::string& LatestProblem()
-{
-    static std::string problem;
-    return problem;
-}
-
 }  // namespace
 
-bool LoadImageFile(const std::string& imageArgument)
+std::string LoadImageFile(const std::string& imageArgument)
 {
     host::Sha256Hasher hasher;
     std::uint64_t size = 0;
+    std::string problem;
     if (!LoadImage(platform::FileNameFromArgument(imageArgument), size,
-                   [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); },
-                   LatestProblem()))
-        return false;
+                   [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); }, problem))
+        return "cannot open " + imageArgument + (problem.empty() ? "" : ": " + problem);
     const auto digest = hasher.Finish();
     Loaded() = ImageFile{size, digest ? host::Sha256Hex(*digest) : std::string()};
-    return true;
+    return {};
 }
 
 const ImageFile& LoadedImageFile() { return Loaded(); }
-
-std::string CannotOpenMessage(const std::string& imageArgument)
-{
-    const std::string& problem = LatestProblem();
-    return "cannot open " + imageArgument + (problem.empty() ? "" : ": " + problem);
-}
 
 }  // namespace cli

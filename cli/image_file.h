@@ -12,12 +12,9 @@ struct ImageFile {
     std::string sha256;      // of the whole file, lower-case hex; empty when unknown
 };
 
-// Loads the named file (as LoadImage does) and takes its measure; false,
-// changing nothing, when it cannot be opened or read.
-bool LoadImageFile(const std::string& imageArgument);
-
-// "cannot open FILE: why", for the latest LoadImageFile that failed.
-std::string CannotOpenMessage(const std::string& imageArgument);
+// Loads the named file (as LoadImage does) and takes its measure. Empty when
+// loaded; else "cannot open FILE: why", and nothing is changed.
+std::string LoadImageFile(const std::string& imageArgument);
 
 // The file the latest successful LoadImageFile loaded.
 const ImageFile& LoadedImageFile();

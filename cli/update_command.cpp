@@ -101,7 +101,8 @@ RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err)
 {
     RunOutcome outcome;
     outcome.command = "update";
-    if (!LoadImageFile(job.imageArgument)) return outcome.Fail(EXIT_NO_INPUT, CannotOpenMessage(job.imageArgument));
+    if (const std::string problem = LoadImageFile(job.imageArgument); !problem.empty())
+        return outcome.Fail(EXIT_NO_INPUT, problem);
     const std::uint64_t fileSize = LoadedImageFile().size;
     outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
     if (ShapeOf(imageLength).WellFormed()) return outcome;
@@ -157,7 +158,8 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
     // An update's reasons are its own, not an earlier device's.
     FailureReasons reasons;
     const ScopedChannelObserver observing(reasons, channel);
-    if (!LoadImageFile(job.imageArgument)) return outcome.Fail(EXIT_NO_INPUT, CannotOpenMessage(job.imageArgument));
+    if (const std::string problem = LoadImageFile(job.imageArgument); !problem.empty())
+        return outcome.Fail(EXIT_NO_INPUT, problem);
     const std::uint64_t fileSize = LoadedImageFile().size;
     outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
     outcome.totalSteps = StepsOf(imageLength);
