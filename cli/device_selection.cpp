@@ -35,9 +35,10 @@ std::string Described(const Selection& selection)
 
 }  // namespace
 
-std::string DescribedPath(const Selection& selection)
+std::string NotListedMessage(const Selection& selection)
 {
-    return "the path " + selection.device + FromVariable(selection.fromEnvironment.device, "NELD_DEVICE");
+    return "no listed NELD interface has the path " + selection.device +
+           FromVariable(selection.fromEnvironment.device, "NELD_DEVICE");
 }
 
 bool SelectionMatches(const Selection& selection, const NeldDevice& device)

@@ -48,7 +48,8 @@ SelectionResult SelectDevice(Channel& channel, const Selection& selection);
 // Why no present device will do: none at all, or none the selection names.
 std::string NoMatchMessage(const Selection& selection);
 
-// "the path P", with the variable that gave it where the environment did.
-std::string DescribedPath(const Selection& selection);
+// "no listed NELD interface has the path P", with the variable that gave P
+// where the environment did.
+std::string NotListedMessage(const Selection& selection);
 
 }  // namespace cli

@@ -52,8 +52,7 @@ std::string TargetOf(Channel& channel, const Selection& selection, const std::ve
         if (!selection.device.empty() && hid.path != selection.device) continue;
         if (hid.identity == ExpectedIdentity) return hid.path;
     }
-    why = selection.device.empty() ? "no NELD device found"
-                                   : "no listed NELD interface has " + DescribedPath(selection);
+    why = selection.device.empty() ? "no NELD device found" : NotListedMessage(selection);
     return {};
 }
 

@@ -121,7 +121,7 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
     if (listed) options.device = *listed;
     RunOutcome outcome;
     if (!options.device.empty() && !list.parsed() && !waiting && !listed) {
-        outcome = FailedRun(EXIT_NO_MATCH, "no listed NELD interface has " + DescribedPath(options.station.SelectionWith(options.device)) + " (see `neld list`)");
+        outcome = FailedRun(EXIT_NO_MATCH, NotListedMessage(options.station.SelectionWith(options.device)) + " (see `neld list`)");
         outcome.command = id.parsed() ? "id" : "update";
     } else if (list.parsed()) {
         outcome = ListDevices(channel, options.station.SelectionWith(options.device));

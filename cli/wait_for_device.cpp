@@ -26,10 +26,14 @@ SelectionResult WaitForDevice(Channel& channel, const Selection& selection, cons
     // running at the end is cut short.
     const WaitDeadline deadline(policy.seconds);
     DeadlineBackend bounded(deadline);
-    SelectionResult result = SelectDevice(channel, selection);
     // Why the latest look that the wait's end did not cut short took no device.
     std::optional<std::string> seen;
-    if (!bounded.TakeCutShort()) seen = result.message;
+    const auto look = [&] {
+        SelectionResult looked = SelectDevice(channel, selection);
+        if (!bounded.TakeCutShort()) seen = looked.message;
+        return looked;
+    };
+    SelectionResult result = look();
     bool told = false;
     // An ambiguous identifier does not settle by waiting.
     while (result.exit == EXIT_NO_MATCH || result.exit == EXIT_BUSY) {
@@ -51,8 +55,7 @@ SelectionResult WaitForDevice(Channel& channel, const Selection& selection, cons
             told = true;
         }
         platform::Sleep(deadline.Capped(DEVICE_POLL_INTERVAL_MS));
-        result = SelectDevice(channel, selection);
-        if (!bounded.TakeCutShort()) seen = result.message;
+        result = look();
     }
     return result;
 }
