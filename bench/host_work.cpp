@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/sim/demo_world.h"
+#include "sim/world/demo_world.h"
 #include "protocol/Usb_trans.h"
 #include "sample/sample_image.h"
 #include "update/Filedata.h"
@@ -41,8 +41,8 @@ bool Check(const char* what, std::size_t counted, std::size_t steps, unsigned pe
 
 int main()
 {
-    sim_world::ScopedWorld world;
-    sim_world::AddDemoInterfaces(world);
+    sim::ScopedWorld world;
+    sim::AddDemoInterfaces(world);
     NeldHidLibrary library;
     BindLibrary(&library);
 
@@ -63,11 +63,11 @@ int main()
 
     std::printf("host work per step, %u records, %zu steps, virtual time:\n", kRecords, steps);
     std::printf("  %-16s %.1f us per step\n", "CPU time", cpuSeconds * 1e6 / steps);
-    const sim_world::Journal& journal = world.journal;
-    bool ok = Check("enumerations", journal.Count(sim_world::Call::GetClassDevs), steps, kEnumerationsPerLookup);
-    ok = Check("opens", journal.Count(sim_world::Call::Open), steps, kOpensPerLookup) && ok;
+    const sim::Journal& journal = world.journal;
+    bool ok = Check("enumerations", journal.Count(sim::Call::GetClassDevs), steps, kEnumerationsPerLookup);
+    ok = Check("opens", journal.Count(sim::Call::Open), steps, kOpensPerLookup) && ok;
     ok = Check("string requests",
-               journal.Count(sim_world::Call::ManufacturerString) + journal.Count(sim_world::Call::ProductString), steps,
+               journal.Count(sim::Call::ManufacturerString) + journal.Count(sim::Call::ProductString), steps,
                kStringRequestsPerLookup) &&
          ok;
     BindLibrary(nullptr);

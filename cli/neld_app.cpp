@@ -7,25 +7,25 @@
 #include <optional>
 #include <sstream>
 
-#include "cli/device_commands.h"
+#include "cli/commands/device_commands.h"
 #include "cli/exit_codes.h"
-#include "cli/explicit_selection.h"
-#include "cli/history.h"
-#include "cli/json_output.h"
-#include "cli/neld_devices.h"
-#include "cli/outcome_json.h"
-#include "cli/simulated_devices.h"
-#include "cli/station_options.h"
-#include "cli/failure_reason.h"
-#include "cli/option_checks.h"
-#include "cli/output_check.h"
-#include "cli/report_trace.h"
+#include "cli/commands/explicit_selection.h"
+#include "cli/outputs/history.h"
+#include "cli/outputs/json_output.h"
+#include "cli/devices/neld_devices.h"
+#include "cli/outputs/outcome_json.h"
+#include "cli/devices/simulated_devices.h"
+#include "cli/commands/station_options.h"
+#include "cli/outputs/failure_reason.h"
+#include "cli/commands/option_checks.h"
+#include "cli/outputs/output_check.h"
+#include "cli/outputs/report_trace.h"
 #include "cli/usage_text.h"
 #include "neld_version.h"
 #include "host/console.h"
 #include "platform/device_name.h"
 #include "platform/open_file.h"
-#include "platform/sim/demo_world.h"
+#include "sim/world/demo_world.h"
 #include "protocol/Usb_trans.h"
 
 namespace cli {
@@ -95,12 +95,12 @@ void AddTraceFailure(const ReportTrace& trace, RunOutcome& outcome)
 // One command on the chosen platform, observed for its trace and its reasons.
 RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::App& id, const Console& console)
 {
-    std::optional<sim_world::HidWorld> world;
+    std::optional<sim::HidWorld> world;
     std::optional<platform::ScopedBackend> useWorld;
     if (options.simulate) {
         const std::optional<unsigned> count = SimulatedDeviceCount();
         if (!count) return FailedRun(EXIT_USAGE, SimulatedDeviceCountProblem());
-        sim_world::MakeDemoWorld(world.emplace(), *count);
+        sim::MakeDemoWorld(world.emplace(), *count);
         useWorld.emplace(*world);
     }
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 
 namespace cli {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "cli/exit_codes.h"
-#include "cli/explicit_selection.h"
-#include "cli/option_checks.h"
+#include "cli/commands/explicit_selection.h"
+#include "cli/commands/option_checks.h"
 
 namespace cli {
 namespace {

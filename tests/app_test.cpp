@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/Pr_NELD_UPD.h"
-#include "platform/sim/hid_world.h"
+#include "sim/world/hid_world.h"
 #include "window_fixture.h"
 
 namespace {
@@ -109,7 +109,7 @@ TEST_F(EntryTest, CloseDuringAnUpdateTakesEffectAfterIt)
 TEST(StaticStart, TheWindowsLibraryWasReadyBeforeTheEntryFunction)
 {
     EXPECT_TRUE(hidLibrary.HidLoaded());
-    EXPECT_EQ(std::memcmp(&hidLibrary.HidGuid(), &sim_world::kHidInterfaceClass, sizeof(GUID)), 0);
+    EXPECT_EQ(std::memcmp(&hidLibrary.HidGuid(), &sim::kHidInterfaceClass, sizeof(GUID)), 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-#include "cli/commands.h"
+#include "cli/commands/commands.h"
 
 namespace test {
 

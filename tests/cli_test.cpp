@@ -13,12 +13,12 @@
 
 #include "captured_console.h"
 #include "cli/exit_codes.h"
-#include "cli/failure_reason.h"
+#include "cli/outputs/failure_reason.h"
 #include "cli/neld_app.h"
-#include "cli/progress_display.h"
-#include "cli/report_trace.h"
+#include "cli/outputs/progress_display.h"
+#include "cli/outputs/report_trace.h"
 #include "cli/usage_text.h"
-#include "platform/sim/demo_world.h"
+#include "sim/world/demo_world.h"
 #include "update_fixture.h"
 
 namespace {
@@ -183,7 +183,7 @@ TEST_F(CliTest, TraceHoldsOneSetAndOneGetLinePerStep)
     const auto& sent = device->SetReports();
     ASSERT_EQ(lines.size(), 2 * sent.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
-        std::string hex = sim_world::Hex(sent[i].data(), sent[i].size());
+        std::string hex = sim::Hex(sent[i].data(), sent[i].size());
         hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
         EXPECT_EQ(lines[2 * i], "set " + hex);
         EXPECT_EQ(lines[2 * i + 1].substr(0, 4), "get ");
@@ -440,7 +440,7 @@ TEST_F(CliTest, EveryFailureSaysWhy)
         int exit;
         std::string says;
     };
-    const auto device = [this]() -> device_model::DeviceFaults& { return AddDevice()->faults; };
+    const auto device = [this]() -> sim::DeviceFaults& { return AddDevice()->faults; };
     const Case cases[] = {
         {"nothing listed", [this] { world.AddOther("\\\\?\\hid#vid_046d&pid_c077#1", L"L", L"M"); },
          {"id"}, 1, "neld: no NELD interface found (1 HID interface walked, 0 with the NELD vendor and product)\n"},
@@ -549,7 +549,7 @@ TEST_F(CliTest, ListMarksTheTargetFromWhatItShows)
 {
     // The held device comes free right after the listing's enumeration: a
     // second lookup would pick it although it is shown as unknown.
-    world.AddNeld(std::make_shared<device_model::NeldDevice>(), "held").heldByOther = true;
+    world.AddNeld(std::make_shared<sim::NeldDevice>(), "held").heldByOther = true;
     AddDevice();
     AddDevice();
     AddDevice();

@@ -2,7 +2,7 @@
 // long as they run, so nothing it keeps may grow with the commands it serves.
 #include <gtest/gtest.h>
 
-#include "platform/sim/demo_world.h"
+#include "sim/world/demo_world.h"
 #include "update_fixture.h"
 
 namespace {
@@ -11,7 +11,7 @@ class DemoWorldTest : public test::UpdateTest {};
 
 TEST_F(DemoWorldTest, KeepsNoRecordOfTheCallsItServes)
 {
-    sim_world::MakeDemoWorld(world);
+    sim::MakeDemoWorld(world);
     world.clock.realTime = false;  // the test's own choice, to not wait
     test::PlaceImage(sample::MakeImage(3));
     ASSERT_EQ(Run(), 0);

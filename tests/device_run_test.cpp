@@ -7,7 +7,7 @@
 
 namespace {
 
-using sim_world::Call;
+using sim::Call;
 
 class Recorder : public ChannelObserver {
 public:
@@ -34,8 +34,8 @@ protected:
     }
 
     const std::vector<std::uint8_t> image = sample::MakeImage(130);  // 3 groups
-    std::shared_ptr<device_model::NeldDevice> first = AddDevice({1});
-    std::shared_ptr<device_model::NeldDevice> second = AddDevice({2});
+    std::shared_ptr<sim::NeldDevice> first = AddDevice({1});
+    std::shared_ptr<sim::NeldDevice> second = AddDevice({2});
     Recorder recorder;
     ScopedChannelObserver observing{recorder};
 };
@@ -150,7 +150,7 @@ TEST_F(DeviceRunTest, ObserversSeeEveryReportAndWhyTheLookupFailed)
     for (const ChannelReport& event : recorder.events) {
         EXPECT_EQ(event.outcome, ReportOutcome::Moved);
         const bool isSet = event.direction == ReportDirection::Set;
-        EXPECT_EQ(sim_world::Hex(event.report, REPORT_SIZE), isSet ? sets[set++] : gets[get++]);
+        EXPECT_EQ(sim::Hex(event.report, REPORT_SIZE), isSet ? sets[set++] : gets[get++]);
     }
 
     recorder.events.clear();

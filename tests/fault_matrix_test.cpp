@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/demo_world.h"
+#include "sim/world/demo_world.h"
 #include "window_fixture.h"
 
 namespace {
 
-using sim_world::Call;
+using sim::Call;
 
 // 130 records: groups of 64, 64 and 2. Steps: 1 start, 2 header, 3-66 the
 // first group's blocks, 67 its group end, 68-131 the middle group's blocks,
@@ -93,9 +93,9 @@ std::uint16_t SequenceOfReportHex(const std::string& hex)
 // case's step where the case says, and taken away again.
 class FaultScene {
 public:
-    explicit FaultScene(sim_world::HidWorld& world) : world_(world)
+    explicit FaultScene(sim::HidWorld& world) : world_(world)
     {
-        sim_world::AddDemoInterfaces(world_);
+        sim::AddDemoInterfaces(world_);
         device = world_.interfaces[1].device;
         neld_ = &world_.interfaces[1];
     }
@@ -158,11 +158,11 @@ public:
     // and after it is gone one built again, as the next start of the program would.
     static bool NeedsNewLibrary(const Case& c) { return c.fault == Fault::HidDllMissing; }
 
-    std::shared_ptr<device_model::NeldDevice> device;
+    std::shared_ptr<sim::NeldDevice> device;
 
 private:
-    sim_world::HidWorld& world_;
-    sim_world::HidInterface* neld_ = nullptr;
+    sim::HidWorld& world_;
+    sim::HidInterface* neld_ = nullptr;
 };
 
 class FaultMatrix : public test::UpdateTest, public ::testing::WithParamInterface<Case> {
@@ -184,7 +184,7 @@ protected:
     }
 
     FaultScene scene{world};
-    const std::shared_ptr<device_model::NeldDevice>& device = scene.device;
+    const std::shared_ptr<sim::NeldDevice>& device = scene.device;
     const std::vector<std::uint8_t> image = sample::MakeImage(kRecords);
 };
 

@@ -7,13 +7,13 @@
 
 namespace {
 
-using sim_world::Call;
+using sim::Call;
 
 const char* const kOtherPath = "\\\\?\\hid#vid_046d&pid_c077#7&1&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
 class HidLibraryTest : public test::WorldTest {
 protected:
-    sim_world::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
+    sim::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
     {
         auto& hid = world.AddOther("\\\\?\\hid#vid_0912&pid_a077#" + std::to_string(world.interfaces.size()),
                                    manufacturer, product);
@@ -32,7 +32,7 @@ TEST_F(HidLibraryTest, ConstructionLoadsResolvesInOrderAndFetchesGuid)
     EXPECT_EQ(world.journal.Details(Call::LoadLibrary), std::vector<std::string>{"HID.DLL"});
     EXPECT_EQ(world.journal.Details(Call::GetProcAddress), names);
     EXPECT_EQ(world.journal.Entries().back().call, Call::GetHidGuid);
-    EXPECT_EQ(std::memcmp(&library.HidGuid(), &sim_world::kHidInterfaceClass, sizeof(GUID)), 0);
+    EXPECT_EQ(std::memcmp(&library.HidGuid(), &sim::kHidInterfaceClass, sizeof(GUID)), 0);
     EXPECT_TRUE(library.CurrentPath().empty());
     EXPECT_EQ(library.CurrentName(), "");
 }
@@ -306,15 +306,15 @@ TEST(StandInEntryPoints, AWorldThatIsGoneIsNeverReached)
     HidD_GetFeature_t getFeature = nullptr;
     HidD_GetString_t getProduct = nullptr;
     {
-        sim_world::ScopedWorld gone;
+        sim::ScopedWorld gone;
         const HMODULE dll = gone.LoadLibraryA("HID.DLL");
         getFeature = EntryPointCast<HidD_GetFeature_t>(gone.GetProcAddress(dll, "HidD_GetFeature"));
         getProduct = EntryPointCast<HidD_GetString_t>(gone.GetProcAddress(dll, "HidD_GetProductString"));
     }
     ASSERT_NE(getFeature, nullptr);
     ASSERT_NE(getProduct, nullptr);
-    sim_world::ScopedWorld next;
-    const std::string path = next.AddNeld(std::make_shared<device_model::NeldDevice>()).path;
+    sim::ScopedWorld next;
+    const std::string path = next.AddNeld(std::make_shared<sim::NeldDevice>()).path;
     const HANDLE device =
         next.CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     ASSERT_NE(device, INVALID_HANDLE_VALUE);

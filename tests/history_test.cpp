@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "cli/history.h"
+#include "cli/outputs/history.h"
 #include "host/digests.h"
 #include "host/files.h"
 #include "neld_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/json_line.h"
+#include "cli/outputs/json_line.h"
 
 namespace {
 

@@ -94,7 +94,7 @@ private:
 };
 
 // The identifier `neld id` prints for a device's identifier bytes.
-inline std::string HexOf(const device_model::Identifier& id)
+inline std::string HexOf(const sim::Identifier& id)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string hex;

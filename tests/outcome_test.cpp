@@ -5,22 +5,22 @@
 #include <algorithm>
 #include <functional>
 
-#include "cli/stop_request.h"
+#include "cli/commands/stop_request.h"
 #include "neld_fixture.h"
 
 namespace {
 
 using test::HexOf;
 
-const device_model::Identifier kFirst = {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAB, 0xCD};
-const device_model::Identifier kSecond = {0x20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAB, 0xCD};
+const sim::Identifier kFirst = {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAB, 0xCD};
+const sim::Identifier kSecond = {0x20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAB, 0xCD};
 
 class OutcomeTest : public test::NeldTest {
 protected:
     using Setup = std::function<void()>;
 
-    std::shared_ptr<device_model::NeldDevice> Device() { return AddDevice(kFirst); }
-    std::shared_ptr<device_model::NeldDevice> FailingWrite(unsigned write)
+    std::shared_ptr<sim::NeldDevice> Device() { return AddDevice(kFirst); }
+    std::shared_ptr<sim::NeldDevice> FailingWrite(unsigned write)
     {
         auto device = Device();
         device->faults.failWrite = write;
@@ -186,7 +186,7 @@ TEST_F(OutcomeTest, ListMarksWhatTheSelectionWouldTake)
     AddDevice(kFirst);
     world.interfaces.back().port = "1-1";
     world.AddOther("\\\\?\\hid#vid_046d&pid_c077#1", L"Logitech", L"Mouse");
-    world.AddNeld(std::make_shared<device_model::NeldDevice>(kSecond), "hidraw7");
+    world.AddNeld(std::make_shared<sim::NeldDevice>(kSecond), "hidraw7");
     world.interfaces.back().port = "1-2";
     const std::string first = world.interfaces[0].path;
     const std::string second = world.interfaces[2].path;
@@ -279,7 +279,7 @@ TEST_F(OutcomeTest, ADevicePathOpensNoOtherDevice)
         std::vector<std::string> args = {"--no-history", "--device", mine};
         args.insert(args.end(), command.begin(), command.end());
         EXPECT_EQ(Neld(args), 0) << command[0] << Err();
-        const auto opened = world.journal.Details(sim_world::Call::Open);
+        const auto opened = world.journal.Details(sim::Call::Open);
         EXPECT_EQ(std::count(opened.begin(), opened.end(), other), 0) << command[0];
         EXPECT_NE(std::count(opened.begin(), opened.end(), mine), 0) << command[0];
     }

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "cli/report_trace.h"
+#include "cli/outputs/report_trace.h"
 #include "neld_fixture.h"
 #include "platform/open_file.h"
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using sim_world::Call;
+using sim::Call;
 
 constexpr DWORD kHolder = 4242;
 constexpr DWORD kSystemReason = ERROR_ACCESS_DENIED;

@@ -6,8 +6,8 @@ namespace {
 
 using test::HexOf;
 
-const device_model::Identifier kFirst = {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAB, 0xCD};
-const device_model::Identifier kSecond = {0x20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAB, 0xCD};
+const sim::Identifier kFirst = {0x10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAB, 0xCD};
+const sim::Identifier kSecond = {0x20, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xAB, 0xCD};
 
 std::string Lower(std::string text)
 {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "protocol/packet.h"
-#include "sim/neld_device.h"
+#include "sim/device/neld_device.h"
 
 namespace {
 
-device_model::NeldDevice::Report Request(std::uint16_t seq, std::uint16_t cmd, const DataUSB_t& payload = {})
+sim::NeldDevice::Report Request(std::uint16_t seq, std::uint16_t cmd, const DataUSB_t& payload = {})
 {
-    device_model::NeldDevice::Report report{};
+    sim::NeldDevice::Report report{};
     for (std::size_t i = 0; i < PACKET_SIZE; ++i) report[i + 1] = payload[i];
     report[2] = static_cast<std::uint8_t>(seq & 0xFF);
     report[3] = static_cast<std::uint8_t>(seq >> 8);
@@ -19,7 +19,7 @@ device_model::NeldDevice::Report Request(std::uint16_t seq, std::uint16_t cmd, c
 
 TEST(SimDevice, RecoversEveryFlagsByteFromItsGroupEnd)
 {
-    device_model::NeldDevice device;
+    sim::NeldDevice device;
     for (unsigned f = 0; f < 256; ++f) {
         ASSERT_TRUE(device.SetFeature(Request(2, CMD_START).data(), REPORT_SIZE));
         ASSERT_TRUE(device.SetFeature(Request(3, CMD_BLOCK).data(), REPORT_SIZE));
@@ -32,7 +32,7 @@ TEST(SimDevice, RecoversEveryFlagsByteFromItsGroupEnd)
 
 TEST(SimDevice, EchoesOnTheConfiguredReadWithTheIdentifier)
 {
-    device_model::NeldDevice device({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    sim::NeldDevice device({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     device.faults.echoOnRead = 3;
     ASSERT_TRUE(device.SetFeature(Request(0x1234, CMD_READ_ID).data(), REPORT_SIZE));
     std::uint8_t reply[REPORT_SIZE];
@@ -46,7 +46,7 @@ TEST(SimDevice, EchoesOnTheConfiguredReadWithTheIdentifier)
 
 TEST(SimDevice, RefusesMalformedReportsAndVanishesOnCue)
 {
-    device_model::NeldDevice device;
+    sim::NeldDevice device;
     auto report = Request(2, CMD_START);
     EXPECT_FALSE(device.SetFeature(report.data(), REPORT_SIZE - 1));
     report[0] = 1;

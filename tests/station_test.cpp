@@ -2,22 +2,22 @@
 
 #include <csignal>
 
-#include "cli/stop_request.h"
+#include "cli/commands/stop_request.h"
 #include "neld_fixture.h"
 
 namespace {
 
 using test::HexOf;
 
-const device_model::Identifier kA = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-const device_model::Identifier kB = {0xB0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+const sim::Identifier kA = {0xA0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+const sim::Identifier kB = {0xB0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
 
 class StationTest : public test::NeldTest {
 protected:
     // Plays the operator: each plug stays in for `stay` enumerations after its
     // update is recorded, comes out, and `stay` enumerations later the next
     // one goes in.
-    void Operate(std::vector<std::shared_ptr<device_model::NeldDevice>> plugs, unsigned stay)
+    void Operate(std::vector<std::shared_ptr<sim::NeldDevice>> plugs, unsigned stay)
     {
         for (auto& device : plugs) device->Unplug();
         plugs.front()->Plug();

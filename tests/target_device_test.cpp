@@ -3,18 +3,18 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/sim/demo_world.h"
+#include "sim/world/demo_world.h"
 #include "world_fixture.h"
 
 namespace {
 
-using sim_world::Call;
+using sim::Call;
 
 const char* const kMouse = "\\\\?\\hid#vid_046d&pid_c077#7&1&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
 class TargetDeviceTest : public test::WorldTest {
 protected:
-    sim_world::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
+    sim::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
     {
         return world.AddOther("\\\\?\\hid#vid_0912&pid_a077#" + std::to_string(world.interfaces.size()),
                               manufacturer, product);
@@ -65,24 +65,24 @@ TEST_F(TargetDeviceTest, WhatOneLookupCostsInCalls)
     constexpr unsigned kRetries = OPEN_RETRY_LIMIT_MS / OPEN_RETRY_INTERVAL_MS;
     struct Case {
         const char* name;
-        std::function<void(sim_world::HidWorld&)> fault;
+        std::function<void(sim::HidWorld&)> fault;
         bool found;
         std::size_t enumerations;
         std::size_t opens;
         std::size_t sleeps;
     };
     const Case cases[] = {
-        {"healthy", [](sim_world::HidWorld&) {}, true, 1, 1, 0},
-        {"unplugged", [](sim_world::HidWorld& w) { w.interfaces[1].device->Unplug(); }, false, 2, 0, 0},
-        {"held by another", [](sim_world::HidWorld& w) { w.interfaces[1].heldByOther = true; }, false, 2,
+        {"healthy", [](sim::HidWorld&) {}, true, 1, 1, 0},
+        {"unplugged", [](sim::HidWorld& w) { w.interfaces[1].device->Unplug(); }, false, 2, 0, 0},
+        {"held by another", [](sim::HidWorld& w) { w.interfaces[1].heldByOther = true; }, false, 2,
          2 * (kRetries + 1), 2 * kRetries},
-        {"strings fail", [](sim_world::HidWorld& w) { w.interfaces[1].stringsFail = true; }, false, 2, 2, 0},
-        {"no HID.DLL", [](sim_world::HidWorld& w) { w.hidDllMissing = true; }, false, 1, 0, 0},
+        {"strings fail", [](sim::HidWorld& w) { w.interfaces[1].stringsFail = true; }, false, 2, 2, 0},
+        {"no HID.DLL", [](sim::HidWorld& w) { w.hidDllMissing = true; }, false, 1, 0, 0},
     };
     for (const Case& c : cases) {
         world.interfaces.clear();
         world.hidDllMissing = false;
-        sim_world::AddDemoInterfaces(world);
+        sim::AddDemoInterfaces(world);
         c.fault(world);
         library_.reset();
         Library();

@@ -4,7 +4,7 @@
 
 namespace {
 
-using sim_world::Call;
+using sim::Call;
 
 class TransactionTest : public test::WorldTest {};
 

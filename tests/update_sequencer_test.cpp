@@ -6,8 +6,8 @@
 
 namespace {
 
-using Report = device_model::NeldDevice::Report;
-using sim_world::Call;
+using Report = sim::NeldDevice::Report;
+using sim::Call;
 
 std::vector<std::uint8_t> ImageWith(std::uint32_t records) { return sample::MakeImage(records); }
 
@@ -25,7 +25,7 @@ Report ReportOf(std::initializer_list<std::uint8_t> head, const std::vector<std:
 
 class SequencerTest : public test::UpdateTest {
 protected:
-    std::shared_ptr<device_model::NeldDevice> device = AddDevice();
+    std::shared_ptr<sim::NeldDevice> device = AddDevice();
 };
 
 TEST_F(SequencerTest, OneRecordImageGoesOutByteForByte)
@@ -165,7 +165,7 @@ TEST_F(SequencerTest, EachFailureStopsAtItsStepWithItsCode)
         world.interfaces.clear();
         progress.clear();
         pumps = 0;
-        std::shared_ptr<device_model::NeldDevice> fresh;
+        std::shared_ptr<sim::NeldDevice> fresh;
         if (c.failWrite != 0) {
             fresh = AddDevice();
             fresh->faults.failWrite = c.failWrite;

@@ -111,7 +111,7 @@ TEST_F(FormLoadTest, CopyingAPropertyWritesTheValueToTheTarget)
     form->Shown->Enabled = false;
     form->Go->Enabled = form->Shown->Enabled;
     EXPECT_FALSE(form->Go->Enabled.Get());
-    EXPECT_EQ(world.journal.Details(sim_world::Call::Ui), (std::vector<std::string>{"Shown.Enabled=false", "Go.Enabled=false"}));
+    EXPECT_EQ(world.journal.Details(sim::Call::Ui), (std::vector<std::string>{"Shown.Enabled=false", "Go.Enabled=false"}));
 }
 
 }  // namespace
@@ -123,8 +123,8 @@ namespace {
 TEST(JournalHandOver, TheToolkitWritesIntoAJournalOnlyWhileItIsHandedOver)
 {
     vcl::headless::HeadlessToolkit& toolkit = vcl::headless::Headless();
-    sim_world::Journal outer;
-    sim_world::Journal inner;
+    sim::Journal outer;
+    sim::Journal inner;
     {
         const vcl::headless::JournalHandOver outerHandOver(toolkit, outer);
         {

@@ -37,9 +37,9 @@ protected:
     std::vector<std::string> UiAndSounds() const
     {
         std::vector<std::string> lines;
-        for (const sim_world::Entry& e : world.journal.Entries()) {
-            if (e.call != sim_world::Call::Ui && e.call != sim_world::Call::Beep && e.call != sim_world::Call::MessageBeep) continue;
-            lines.push_back(std::string(sim_world::Name(e.call)) + " " + e.detail);
+        for (const sim::Entry& e : world.journal.Entries()) {
+            if (e.call != sim::Call::Ui && e.call != sim::Call::Beep && e.call != sim::Call::MessageBeep) continue;
+            lines.push_back(std::string(sim::Name(e.call)) + " " + e.detail);
         }
         return lines;
     }

@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, ReadIdWithoutDeviceEmptiesTheFieldAndBeepsPlainly)
 TEST_F(MainWindowTest, ReadIdShowsTheTwelveBytesAsUpperCaseHex)
 {
     const struct {
-        device_model::Identifier id;
+        sim::Identifier id;
         const char* shown;
     } cases[] = {
         {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C}, "0102030405060708090A0B0C"},
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, ReadIdSendsTheRequestPacketAsEarlierCommandsLeftIt)
     expected[3] = CMD_READ_ID;
     expected[4] = 0x00;
     ASSERT_EQ(device->SetReports().size(), 1u);
-    device_model::NeldDevice::Report report{};
+    sim::NeldDevice::Report report{};
     for (std::size_t i = 0; i < PACKET_SIZE; ++i) report[i + 1] = expected[i];
     EXPECT_EQ(device->SetReports()[0], report);
 }
@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, OpenEnablesUpdateOnlyForAFileThatOpens)
         EXPECT_EQ(Form1->Button1->Enabled.Get(), c.updateEnabled) << c.what;
         EXPECT_EQ(imageLength, c.length) << c.what;
         // Nothing is reported, whatever happened.
-        EXPECT_EQ(world.journal.Count(sim_world::Call::MessageBeep) + world.journal.Count(sim_world::Call::Beep), 0u) << c.what;
+        EXPECT_EQ(world.journal.Count(sim::Call::MessageBeep) + world.journal.Count(sim::Call::Beep), 0u) << c.what;
         EXPECT_EQ(Form1->Label2->Caption, "Статус") << c.what;
     }
 }
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, DialogOffersTheNeldFilter)
 
 class UpdateWindowTest : public test::WindowTest {
 protected:
-    std::shared_ptr<device_model::NeldDevice> device;
+    std::shared_ptr<sim::NeldDevice> device;
 
     void OpenImage(const std::vector<std::uint8_t>& image)
     {
@@ -221,7 +221,7 @@ TEST_F(UpdateWindowTest, MalformedImageIsRefusedWithoutTouchingTheDevice)
     Click(*Form1->Button1);
     EXPECT_EQ(Form1->Label2->Caption, "Ошибка 0x10");
     EXPECT_EQ(UiAndSounds(), Join(Opening(), Closing("MessageBeep 0", "Ошибка 0x10")));
-    EXPECT_EQ(world.journal.Count(sim_world::Call::Open), 0u);
+    EXPECT_EQ(world.journal.Count(sim::Call::Open), 0u);
     EXPECT_TRUE(device->SetReports().empty());
     ExpectIdleAfterUpdate();
 }
@@ -241,7 +241,7 @@ TEST_F(UpdateWindowTest, SuccessSendsTheImageThenTonesThenSaysSo)
     // One bar position after each step, never going back, ending full.
     std::vector<int> positions;
     const std::string position = "ProgressBar1.Position=";
-    for (const std::string& detail : world.journal.Details(sim_world::Call::Ui))
+    for (const std::string& detail : world.journal.Details(sim::Call::Ui))
         if (detail.rfind(position, 0) == 0) positions.push_back(std::stoi(detail.substr(position.size())));
     EXPECT_EQ(positions.size(), static_cast<std::size_t>(pumps));
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/worker_report.h"
+#include "cli/station/worker_report.h"
 #include "host/processes.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/hid_world.h"
+#include "sim/world/hid_world.h"
 #include "process_state.h"
 #include "protocol/Usb_trans.h"
 
@@ -31,16 +31,16 @@ protected:
         return *library_;
     }
 
-    std::shared_ptr<device_model::NeldDevice> AddDevice(const device_model::Identifier& id = {})
+    std::shared_ptr<sim::NeldDevice> AddDevice(const sim::Identifier& id = {})
     {
-        auto device = std::make_shared<device_model::NeldDevice>(id);
+        auto device = std::make_shared<sim::NeldDevice>(id);
         world.AddNeld(device, "7&" + std::to_string(world.interfaces.size()) + "&0&0000");
         return device;
     }
 
-    std::size_t Count(sim_world::Call call) const { return world.journal.Count(call); }
+    std::size_t Count(sim::Call call) const { return world.journal.Count(call); }
 
-    sim_world::ScopedWorld world;
+    sim::ScopedWorld world;
     std::unique_ptr<NeldHidLibrary> library_;
 };
 
@@ -49,7 +49,7 @@ inline std::string ReportHex(const DataUSB_t& packet)
 {
     std::uint8_t report[REPORT_SIZE] = {REPORT_ID};
     for (std::size_t i = 0; i < PACKET_SIZE; ++i) report[i + 1] = packet[i];
-    return sim_world::Hex(report, REPORT_SIZE);
+    return sim::Hex(report, REPORT_SIZE);
 }
 
 }  // namespace test

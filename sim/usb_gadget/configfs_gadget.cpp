@@ -9,7 +9,7 @@
 
 #include "sim/usb_gadget/hid_descriptors.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,4 +108,4 @@ FunctionFsMount::~FunctionFsMount()
     if (createdDirectory_) fs::remove(directory_, ignored);
 }
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 
 // Paths made one by one, removed in reverse order, also when building the
 // rest failed half way.
@@ -58,4 +58,4 @@ private:
     bool createdDirectory_ = false;
 };
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

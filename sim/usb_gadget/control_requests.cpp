@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 namespace {
 
 constexpr std::uint8_t kStandardInterfaceIn = 0x81;
@@ -50,7 +50,7 @@ std::optional<Bytes> ControlResponder::AnswerIn(const SetupPacket& setup)
         return std::nullopt;
     }
     if (setup.requestType == kClassInterfaceIn && setup.request == kGetReport && IsFeatureReport(setup)) {
-        device_model::NeldDevice::Report report{};
+        sim::NeldDevice::Report report{};
         if (!device_.GetFeature(report.data(), report.size())) return std::nullopt;
         return Truncated(Bytes(report.begin() + 1, report.end()), setup.length);
     }
@@ -68,9 +68,9 @@ bool ControlResponder::AcceptsOut(const SetupPacket& setup) const
 void ControlResponder::TakeOut(const SetupPacket& setup, const Bytes& data)
 {
     if (setup.request != kSetReport || data.size() != kFeatureReportBytes) return;
-    device_model::NeldDevice::Report report{};
+    sim::NeldDevice::Report report{};
     std::copy(data.begin(), data.end(), report.begin() + 1);
     device_.SetFeature(report.data(), report.size());
 }
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

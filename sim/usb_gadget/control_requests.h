@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "sim/neld_device.h"
+#include "sim/device/neld_device.h"
 #include "sim/usb_gadget/hid_descriptors.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 
 struct SetupPacket {
     std::uint8_t requestType = 0;
@@ -29,7 +29,7 @@ SetupPacket SetupFromBytes(const std::uint8_t (&raw)[SETUP_PACKET_BYTES]);
 
 class ControlResponder {
 public:
-    explicit ControlResponder(device_model::NeldDevice& device) : device_(device) {}
+    explicit ControlResponder(sim::NeldDevice& device) : device_(device) {}
 
     // A request that sends data to the host: the bytes, at most its length;
     // nothing means stall.
@@ -41,7 +41,7 @@ public:
     void TakeOut(const SetupPacket& setup, const Bytes& data);
 
 private:
-    device_model::NeldDevice& device_;
+    sim::NeldDevice& device_;
 };
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

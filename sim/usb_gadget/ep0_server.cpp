@@ -12,7 +12,7 @@
 
 #include "sim/usb_gadget/prompt_window.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -89,7 +89,7 @@ int PollTimeout(bool vanishing, Clock::time_point deadline, bool prompt)
 
 }  // namespace
 
-ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const device_model::NeldDevice& device,
+ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const sim::NeldDevice& device,
                               std::FILE* log, bool prompt)
 {
     bool vanishing = false;
@@ -138,4 +138,4 @@ ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder
     }
 }
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

@@ -6,7 +6,7 @@
 
 #include "sim/usb_gadget/control_requests.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 
 enum class ServeEnd {
     Signalled,  // asked to stop
@@ -19,7 +19,7 @@ enum class ServeEnd {
 // `log`, when given, gets one line per request. With `prompt` it watches
 // for the next request a while after each one instead of sleeping
 // (prompt_window.h).
-ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const device_model::NeldDevice& device,
+ServeEnd ServeControlRequests(int ep0, int signalFd, ControlResponder& responder, const sim::NeldDevice& device,
                               std::FILE* log, bool prompt);
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

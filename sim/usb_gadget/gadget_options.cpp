@@ -4,7 +4,7 @@
 
 #include "sim/usb_gadget/identifier_text.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 
 std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* argv, int& exitCode)
 {
@@ -29,7 +29,7 @@ std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* arg
     try {
         app.parse(argc, argv);
         if (!identifier.empty()) {
-            const std::optional<device_model::Identifier> parsed = ParseIdentifier(identifier);
+            const std::optional<sim::Identifier> parsed = ParseIdentifier(identifier);
             if (!parsed) throw CLI::ValidationError("--identifier", "needs 24 hex digits");
             options.identifier = *parsed;
         }
@@ -41,4 +41,4 @@ std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* arg
     return options;
 }
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

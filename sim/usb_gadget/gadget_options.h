@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "sim/neld_device.h"
+#include "sim/device/neld_device.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 
 struct GadgetOptions {
     std::string controller;  // e.g. dummy_udc.0
@@ -16,12 +16,12 @@ struct GadgetOptions {
     std::string imageOut;    // the image the device reassembled, written on exit
     std::string logFile;     // one line per control request
     bool prompt = false;     // watches for the next request a while instead of sleeping
-    device_model::Identifier identifier{};
-    device_model::DeviceFaults faults;
+    sim::Identifier identifier{};
+    sim::DeviceFaults faults;
 };
 
 // The options, or nothing after printing why (or the help) to stderr/stdout;
 // `exitCode` is then what the program ends with.
 std::optional<GadgetOptions> ParseGadgetOptions(int argc, const char* const* argv, int& exitCode);
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

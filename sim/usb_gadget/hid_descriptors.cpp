@@ -2,7 +2,7 @@
 
 #include <linux/usb/functionfs.h>
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 namespace {
 
 constexpr std::uint8_t kDescriptorTypeInterface = 0x04;
@@ -99,4 +99,4 @@ Bytes FunctionFsStrings()
     return out;
 }
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/neld_device.h"
+#include "sim/device/neld_device.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -22,7 +22,7 @@ inline constexpr std::uint8_t kDescriptorTypeHid = 0x21;
 inline constexpr std::uint8_t kDescriptorTypeReport = 0x22;
 // The report has no ID, so the host's HID stack moves only the packet; the
 // model speaks in reports with ID 0 in front.
-inline constexpr std::uint8_t kFeatureReportBytes = device_model::NeldDevice::kReportSize - 1;
+inline constexpr std::uint8_t kFeatureReportBytes = sim::NeldDevice::kReportSize - 1;
 
 // One vendor-defined feature report of 41 bytes, without a report ID.
 const Bytes& ReportDescriptor();
@@ -32,4 +32,4 @@ const Bytes& HidClassDescriptor();
 Bytes FunctionFsDescriptors();
 Bytes FunctionFsStrings();
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

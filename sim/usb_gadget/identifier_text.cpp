@@ -1,6 +1,6 @@
 #include "sim/usb_gadget/identifier_text.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 namespace {
 
 constexpr std::size_t kDigitsPerByte = 2;
@@ -16,9 +16,9 @@ std::optional<unsigned> HexDigit(char c)
 
 }  // namespace
 
-std::optional<device_model::Identifier> ParseIdentifier(const std::string& text)
+std::optional<sim::Identifier> ParseIdentifier(const std::string& text)
 {
-    device_model::Identifier identifier{};
+    sim::Identifier identifier{};
     if (text.size() != kDigitsPerByte * identifier.size()) return std::nullopt;
     for (std::size_t i = 0; i < identifier.size(); ++i) {
         const std::optional<unsigned> high = HexDigit(text[kDigitsPerByte * i]);
@@ -29,4 +29,4 @@ std::optional<device_model::Identifier> ParseIdentifier(const std::string& text)
     return identifier;
 }
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

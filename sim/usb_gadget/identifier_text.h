@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "sim/neld_device.h"
+#include "sim/device/neld_device.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 
 // Nothing for any other text, signs and blanks included.
-std::optional<device_model::Identifier> ParseIdentifier(const std::string& text);
+std::optional<sim::Identifier> ParseIdentifier(const std::string& text);
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

@@ -34,7 +34,7 @@ UniqueFd StopSignals()
     return fd;
 }
 
-void WriteAll(int fd, const usb_gadget::Bytes& bytes, const char* what)
+void WriteAll(int fd, const sim::usb_gadget::Bytes& bytes, const char* what)
 {
     if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
         throw std::system_error(errno, std::generic_category(), what);
@@ -57,28 +57,28 @@ File OpenLog(const std::string& path)
     return file;
 }
 
-int Run(const usb_gadget::GadgetOptions& options)
+int Run(const sim::usb_gadget::GadgetOptions& options)
 {
-    device_model::NeldDevice device(options.identifier);
+    sim::NeldDevice device(options.identifier);
     device.faults = options.faults;
-    usb_gadget::ControlResponder responder(device);
+    sim::usb_gadget::ControlResponder responder(device);
     const File log = OpenLog(options.logFile);
     const UniqueFd signals = StopSignals();
 
-    usb_gadget::ConfigfsGadget gadget(options.name, "NELD-" + options.name);
-    const usb_gadget::FunctionFsMount mount(options.name, options.mountDirectory);
+    sim::usb_gadget::ConfigfsGadget gadget(options.name, "NELD-" + options.name);
+    const sim::usb_gadget::FunctionFsMount mount(options.name, options.mountDirectory);
     {
         const UniqueFd ep0(::open(mount.Endpoint0().c_str(), O_RDWR | O_CLOEXEC));
         if (!ep0.valid()) throw std::system_error(errno, std::generic_category(), "opening " + mount.Endpoint0().string());
-        WriteAll(ep0.get(), usb_gadget::FunctionFsDescriptors(), "writing the descriptors");
-        WriteAll(ep0.get(), usb_gadget::FunctionFsStrings(), "writing the strings");
+        WriteAll(ep0.get(), sim::usb_gadget::FunctionFsDescriptors(), "writing the descriptors");
+        WriteAll(ep0.get(), sim::usb_gadget::FunctionFsStrings(), "writing the strings");
         gadget.Bind(options.controller);
-        const usb_gadget::ServeEnd end =
-            usb_gadget::ServeControlRequests(ep0.get(), signals.get(), responder, device, log.get(), options.prompt);
+        const sim::usb_gadget::ServeEnd end =
+            sim::usb_gadget::ServeControlRequests(ep0.get(), signals.get(), responder, device, log.get(), options.prompt);
         gadget.Unbind();
         if (log != nullptr)
             std::fprintf(log.get(), "end %s: %u writes, %u reads, %u starts\n",
-                         end == usb_gadget::ServeEnd::Vanished ? "vanished" : "signalled", device.Writes(),
+                         end == sim::usb_gadget::ServeEnd::Vanished ? "vanished" : "signalled", device.Writes(),
                          device.Reads(), device.Starts());
     }
     WriteImage(options.imageOut, device.ReassembledImage());
@@ -90,7 +90,7 @@ int Run(const usb_gadget::GadgetOptions& options)
 int main(int argc, char** argv)
 {
     int exitCode = 0;
-    const std::optional<usb_gadget::GadgetOptions> options = usb_gadget::ParseGadgetOptions(argc, argv, exitCode);
+    const std::optional<sim::usb_gadget::GadgetOptions> options = sim::usb_gadget::ParseGadgetOptions(argc, argv, exitCode);
     if (!options) return exitCode;
     try {
         return Run(*options);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <system_error>
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 namespace {
 constexpr long kNanosecondsPerMillisecond = 1000000;
 constexpr long kMillisecondsPerSecond = 1000;
@@ -39,4 +39,4 @@ void PromptWindow::Closed()
     open_ = false;
 }
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

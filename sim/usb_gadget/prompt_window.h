@@ -12,7 +12,7 @@
 
 #include "platform/linux/unique_fd.h"
 
-namespace usb_gadget {
+namespace sim::usb_gadget {
 
 class PromptWindow {
 public:
@@ -33,4 +33,4 @@ private:
     bool open_ = false;
 };
 
-}  // namespace usb_gadget
+}  // namespace sim::usb_gadget

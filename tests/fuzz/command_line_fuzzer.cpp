@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/device_selection.h"
+#include "cli/devices/device_selection.h"
 #include "cli/exit_codes.h"
-#include "cli/json_line.h"
+#include "cli/outputs/json_line.h"
 #include "cli/neld_app.h"
-#include "cli/simulated_devices.h"
+#include "cli/devices/simulated_devices.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using usb_gadget::Bytes;
+using sim::usb_gadget::Bytes;
 
 constexpr std::size_t kMaxRequests = 64;
 constexpr std::size_t kIdentifierDigits = 24;
@@ -26,17 +26,17 @@ bool IsPrefix(const Bytes& part, const Bytes& whole)
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-void CheckAnswer(const usb_gadget::SetupPacket& setup, const Bytes& answer)
+void CheckAnswer(const sim::usb_gadget::SetupPacket& setup, const Bytes& answer)
 {
     FUZZ_CHECK(answer.size() <= setup.length);
     const bool descriptor = setup.request == 0x06;
     if (descriptor)
-        FUZZ_CHECK(IsPrefix(answer, usb_gadget::ReportDescriptor()) || IsPrefix(answer, usb_gadget::HidClassDescriptor()));
+        FUZZ_CHECK(IsPrefix(answer, sim::usb_gadget::ReportDescriptor()) || IsPrefix(answer, sim::usb_gadget::HidClassDescriptor()));
 }
 
 void CheckIdentifier(const std::string& text)
 {
-    const std::optional<device_model::Identifier> identifier = usb_gadget::ParseIdentifier(text);
+    const std::optional<sim::Identifier> identifier = sim::usb_gadget::ParseIdentifier(text);
     const bool hex = text.size() == kIdentifierDigits &&
                      std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     FUZZ_CHECK(identifier.has_value() == hex);
@@ -56,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::InputReader input(data, size);
     CheckIdentifier(input.Field('\0'));
 
-    device_model::NeldDevice device;
-    usb_gadget::ControlResponder responder(device);
+    sim::NeldDevice device;
+    sim::usb_gadget::ControlResponder responder(device);
     for (std::size_t n = 0; n < kMaxRequests && !input.Exhausted(); ++n) {
-        std::uint8_t raw[usb_gadget::SETUP_PACKET_BYTES];
+        std::uint8_t raw[sim::usb_gadget::SETUP_PACKET_BYTES];
         for (std::uint8_t& b : raw) b = input.Byte();
-        const usb_gadget::SetupPacket setup = usb_gadget::SetupFromBytes(raw);
+        const sim::usb_gadget::SetupPacket setup = sim::usb_gadget::SetupFromBytes(raw);
         FUZZ_CHECK(setup.length == (raw[6] | (raw[7] << 8)));
         if ((input.Byte() & 1) != 0) device.Unplug();
         else device.Plug();
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t reports = device.SetReports().size();
         const unsigned writes = device.Writes();
         responder.TakeOut(setup, payload);
-        const bool whole = setup.request == 0x09 && payload.size() == usb_gadget::kFeatureReportBytes;
+        const bool whole = setup.request == 0x09 && payload.size() == sim::usb_gadget::kFeatureReportBytes;
         FUZZ_CHECK(device.Writes() - writes == (whole ? 1u : 0u));
         if (whole && device.SetReports().size() > reports)
             FUZZ_CHECK(std::equal(payload.begin(), payload.end(), device.SetReports().back().begin() + 1));

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/failure_reason.h"
-#include "cli/report_trace.h"
+#include "cli/outputs/failure_reason.h"
+#include "cli/outputs/report_trace.h"
 #include "fuzz_input.h"
-#include "platform/sim/hid_world.h"
+#include "sim/world/hid_world.h"
 #include "process_state.h"
 #include "protocol/target_device.h"
 #include "sample/sample_image.h"
@@ -54,18 +54,18 @@ constexpr DWORD kOtherProcess = 4242;
 // "set " or "get " and the report's bytes in hex.
 constexpr std::size_t kTraceLineLength = 4 + 2 * REPORT_SIZE;
 
-std::vector<device_model::ScriptedReply> RepliesFrom(fuzz::InputReader& input)
+std::vector<sim::ScriptedReply> RepliesFrom(fuzz::InputReader& input)
 {
-    std::vector<device_model::ScriptedReply> replies;
+    std::vector<sim::ScriptedReply> replies;
     for (std::size_t given = 0; !input.Exhausted() && given < kMaxReplies; ++given) {
-        device_model::ScriptedReply reply;
+        sim::ScriptedReply reply;
         const std::uint8_t kind = input.Byte();
-        reply.kind = static_cast<device_model::ScriptedReply::Kind>(kind % kReplyKinds);
+        reply.kind = static_cast<sim::ScriptedReply::Kind>(kind % kReplyKinds);
         for (std::uint8_t& b : reply.packet) b = input.Byte();
         replies.insert(replies.end(), 1 + kind / kReplyKinds, reply);
     }
     // The device serves its last scripted reply from then on.
-    if (!replies.empty()) replies.push_back({device_model::ScriptedReply::Kind::EchoLatest, {}});
+    if (!replies.empty()) replies.push_back({sim::ScriptedReply::Kind::EchoLatest, {}});
     return replies;
 }
 
@@ -77,7 +77,7 @@ void CheckIdentities(const NeldHidLibrary& library)
 // Each read of a reply wait follows a sleep of the poll interval; every
 // transaction of an update follows the step's shorter sleep, and the
 // read-identifier command comes first of all.
-void CheckEveryWaitEnds(const sim_world::Clock& clock)
+void CheckEveryWaitEnds(const sim::Clock& clock)
 {
     unsigned polls = 0;
     for (const DWORD sleep : clock.Sleeps()) {
@@ -125,19 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t reservedFor = (options & kReservedByOther) != 0 ? input.Byte() : 0;
     const std::wstring manufacturer = input.WideString(kMaxStringChars);
     const std::wstring product = input.WideString(kMaxStringChars);
-    std::vector<device_model::ScriptedReply> replies = RepliesFrom(input);
+    std::vector<sim::ScriptedReply> replies = RepliesFrom(input);
     if (replies.size() > kMaxScriptedReads) return 0;
 
     FUZZ_CHECK(std::setlocale(LC_CTYPE, (options & kUtf8Locale) != 0 ? "C.UTF-8" : "C") != nullptr);
     test::ResetProtocolState();
     test::ResetImageState();
-    sim_world::ScopedWorld world;
+    sim::ScopedWorld world;
     // Sleeps are all the checks need of the world's calls.
     world.journal.recording = false;
-    auto device = std::make_shared<device_model::NeldDevice>();
+    auto device = std::make_shared<sim::NeldDevice>();
     // The interface with the fuzzed strings comes first; behind it and behind
     // the well-named one after it is the same device.
-    sim_world::HidInterface& fuzzed = world.AddOther(kFuzzedPath, manufacturer, product);
+    sim::HidInterface& fuzzed = world.AddOther(kFuzzedPath, manufacturer, product);
     fuzzed.stringsUnterminated = (options & kStringsUnterminated) != 0;
     fuzzed.stringsFail = (options & kStringsFail) != 0;
     fuzzed.device = device;
@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device->faults.scriptedReplies = std::move(replies);
     const bool reservedForGood = (options & kReservedByOther) != 0 && reservedFor == 0;
     if ((options & kReservedByOther) != 0) {
-        for (sim_world::HidInterface& hid : world.interfaces) {
+        for (sim::HidInterface& hid : world.interfaces) {
             if (hid.device != device) continue;
             hid.reservedBy = kOtherProcess;
             hid.reservedForAttempts = reservedFor;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/exit_codes.h"
-#include "cli/history.h"
-#include "cli/json_line.h"
+#include "cli/outputs/history.h"
+#include "cli/outputs/json_line.h"
 #include "fuzz_input.h"
 
 namespace {

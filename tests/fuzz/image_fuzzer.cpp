@@ -11,7 +11,7 @@
 #include "device_view.h"
 #include "fuzz_input.h"
 #include "platform/open_file.h"
-#include "platform/sim/demo_world.h"
+#include "sim/world/demo_world.h"
 #include "process_state.h"
 #include "update/image_shape.h"
 
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::ResetImageState();
     // The device alone: every step looks it up twice among all interfaces,
     // and others would only add to that.
-    sim_world::ScopedWorld world;
-    const auto device = std::make_shared<device_model::NeldDevice>(sim_world::kDemoIdentifier);
+    sim::ScopedWorld world;
+    const auto device = std::make_shared<sim::NeldDevice>(sim::kDemoIdentifier);
     world.AddNeld(device);
     NeldHidLibrary library;
     BindLibrary(&library);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/outcome_json.h"
-#include "cli/worker_report.h"
+#include "cli/outputs/outcome_json.h"
+#include "cli/station/worker_report.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/neld_devices.h"
+#include "cli/devices/neld_devices.h"
 #include "platform/backend.h"
 #include "protocol/Usb_trans.h"
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const device_model::Identifier kIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87};
+const sim::Identifier kIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87};
 
 class CoreOverHidrawTest : public test::HidrawTest {
 protected:
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override { BindLibrary(nullptr); }
 
-    std::shared_ptr<device_model::NeldDevice> neld = std::make_shared<device_model::NeldDevice>(kIdentifier);
+    std::shared_ptr<sim::NeldDevice> neld = std::make_shared<sim::NeldDevice>(kIdentifier);
 };
 
 TEST_F(CoreOverHidrawTest, LibraryListsTheNeldNodeAndReadsItsIdentifier)

@@ -27,9 +27,9 @@ constexpr std::size_t kRecordBytes = 35;
 
 enum StationFailure { kUpdateFailed = 10, kReadIdFailed, kWrongIdentifier, kWrongImage, kTouchedAnother };
 
-device_model::Identifier IdentifierOf(std::size_t station)
+sim::Identifier IdentifierOf(std::size_t station)
 {
-    device_model::Identifier id = {0x4E, 0x45, 0x4C, 0x44, 0, 0, 0, 0, 0, 0, 0, 0};
+    sim::Identifier id = {0x4E, 0x45, 0x4C, 0x44, 0, 0, 0, 0, 0, 0, 0, 0};
     id[IDENTIFIER_SIZE - 1] = static_cast<std::uint8_t>(station + 1);
     return id;
 }
@@ -57,7 +57,7 @@ protected:
         HidrawTest::SetUp();
         test::ResetProtocolState();
         for (std::size_t i = 0; i < kStations; ++i) {
-            devices.push_back(std::make_shared<device_model::NeldDevice>(IdentifierOf(i)));
+            devices.push_back(std::make_shared<sim::NeldDevice>(IdentifierOf(i)));
             AddNeldNode().neld = devices.back();
         }
     }
@@ -76,7 +76,7 @@ protected:
         if (RunUpdate([] {}, [](int) {}) != 0) return kUpdateFailed;
         for (int i = 0; i < kReadsPerStation; ++i) {
             if (Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 1) return kReadIdFailed;
-            const device_model::Identifier expected = IdentifierOf(station);
+            const sim::Identifier expected = IdentifierOf(station);
             if (!std::equal(expected.begin(), expected.end(), inPacket.bytes + PACKET_IDENTIFIER))
                 return kWrongIdentifier;
         }
@@ -86,7 +86,7 @@ protected:
         return 0;
     }
 
-    std::vector<std::shared_ptr<device_model::NeldDevice>> devices;
+    std::vector<std::shared_ptr<sim::NeldDevice>> devices;
 };
 
 TEST_F(DeviceReservationTest, StationsOnTheirOwnDevicesNeverFailEachOther)

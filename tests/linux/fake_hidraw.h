@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/neld_device.h"
+#include "sim/device/neld_device.h"
 
 namespace fake_hidraw {
 
@@ -26,7 +26,7 @@ struct Device {
     // What every feature request reports as moved; unset: the whole request.
     std::optional<int> featureBytesMoved;
     // Serves and takes the reports when set; otherwise `served` is read back.
-    std::shared_ptr<device_model::NeldDevice> neld;
+    std::shared_ptr<sim::NeldDevice> neld;
     Bytes served;
 
     // What the device was asked, and through which descriptor.

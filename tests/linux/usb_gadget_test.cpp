@@ -9,12 +9,12 @@
 
 namespace {
 
-using usb_gadget::Bytes;
-using usb_gadget::ControlResponder;
-using usb_gadget::SetupPacket;
+using sim::usb_gadget::Bytes;
+using sim::usb_gadget::ControlResponder;
+using sim::usb_gadget::SetupPacket;
 
 constexpr std::uint16_t kPacketBytes = 41;
-const device_model::Identifier kIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x00, 0x01, 0x02, 0x03, 0xA0, 0xB1, 0xC2, 0xD3};
+const sim::Identifier kIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x00, 0x01, 0x02, 0x03, 0xA0, 0xB1, 0xC2, 0xD3};
 
 SetupPacket GetReport(std::uint16_t value, std::uint16_t length) { return {0xA1, 0x01, value, 0, length}; }
 SetupPacket SetReport(std::uint16_t value, std::uint16_t length) { return {0x21, 0x09, value, 0, length}; }
@@ -34,7 +34,7 @@ Bytes ReadIdPacket(std::uint16_t seq)
 }
 
 struct Fixture {
-    device_model::NeldDevice device{kIdentifier};
+    sim::NeldDevice device{kIdentifier};
     ControlResponder responder{device};
 };
 
@@ -46,7 +46,7 @@ TEST(UsbGadget, FeatureReportsReachTheModelWithReportIdZeroAndComeBackWithout)
     f.responder.TakeOut(set, ReadIdPacket(0x1234));
 
     ASSERT_EQ(f.device.SetReports().size(), 1u);
-    device_model::NeldDevice::Report sent{};
+    sim::NeldDevice::Report sent{};
     const Bytes packet = ReadIdPacket(0x1234);
     std::copy(packet.begin(), packet.end(), sent.begin() + 1);
     EXPECT_EQ(f.device.SetReports()[0], sent);
@@ -63,10 +63,10 @@ TEST(UsbGadget, AnswersAreCutToTheLengthAsked)
 {
     Fixture f;
     EXPECT_EQ(f.responder.AnswerIn(GetReport(0x0300, 5)), Bytes(5, 0));
-    const Bytes& descriptor = usb_gadget::ReportDescriptor();
+    const Bytes& descriptor = sim::usb_gadget::ReportDescriptor();
     EXPECT_EQ(f.responder.AnswerIn(GetDescriptor(0x22, 0xFF)), descriptor);
     EXPECT_EQ(f.responder.AnswerIn(GetDescriptor(0x22, 4)), Bytes(descriptor.begin(), descriptor.begin() + 4));
-    EXPECT_EQ(f.responder.AnswerIn(GetDescriptor(0x21, 0xFF)), usb_gadget::HidClassDescriptor());
+    EXPECT_EQ(f.responder.AnswerIn(GetDescriptor(0x21, 0xFF)), sim::usb_gadget::HidClassDescriptor());
 }
 
 TEST(UsbGadget, RequestsTheDeviceDoesNotServeAreStalled)
@@ -98,7 +98,7 @@ TEST(UsbGadget, AfterVanishingEveryReportIsStalled)
 // and no report ID item, so report ID 0 never goes on the wire.
 TEST(UsbGadget, ReportDescriptorDeclaresOne41ByteFeatureReportWithoutId)
 {
-    const Bytes& d = usb_gadget::ReportDescriptor();
+    const Bytes& d = sim::usb_gadget::ReportDescriptor();
     unsigned size = 0, count = 0, featureBits = 0, features = 0;
     bool reportId = false;
     for (std::size_t i = 0; i < d.size();) {
@@ -120,7 +120,7 @@ TEST(UsbGadget, ReportDescriptorDeclaresOne41ByteFeatureReportWithoutId)
     EXPECT_FALSE(reportId);
     EXPECT_EQ(features, 1u);
     EXPECT_EQ(featureBits, kPacketBytes * 8u);
-    const Bytes& hid = usb_gadget::HidClassDescriptor();
+    const Bytes& hid = sim::usb_gadget::HidClassDescriptor();
     EXPECT_EQ(hid[7] | (hid[8] << 8), static_cast<int>(d.size()));
 }
 
@@ -128,10 +128,10 @@ TEST(UsbGadget, ReportDescriptorDeclaresOne41ByteFeatureReportWithoutId)
 // nothing else: a sign or a blank in a pair is no digit.
 TEST(UsbGadget, AnIdentifierIsTwentyFourHexDigits)
 {
-    EXPECT_EQ(usb_gadget::ParseIdentifier("4e454C4400010203a0B1c2D3"), kIdentifier);
+    EXPECT_EQ(sim::usb_gadget::ParseIdentifier("4e454C4400010203a0B1c2D3"), kIdentifier);
     for (const char* refused : {"-1454C4400010203A0B1C2D3", " e454C4400010203A0B1C2D3", "+e454C4400010203A0B1C2D3",
                                 "4E454C4400010203A0B1C2D", "4E454C4400010203A0B1C2D3F", "0x454C4400010203A0B1C2D3"})
-        EXPECT_EQ(usb_gadget::ParseIdentifier(refused), std::nullopt) << refused;
+        EXPECT_EQ(sim::usb_gadget::ParseIdentifier(refused), std::nullopt) << refused;
 }
 
 }  // namespace

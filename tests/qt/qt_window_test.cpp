@@ -163,7 +163,7 @@ TEST_F(QtWindowTest, DisabledUpdateButtonIgnoresClicks)
     Control<QPushButton>("Button1").setFocus();
     QTest::keyClick(&Control<QPushButton>("Button1"), Qt::Key_Space);
     EXPECT_EQ(Control<QLabel>("Label2").text(), "Статус");
-    EXPECT_EQ(Count(sim_world::Call::SetFeature), 0u);
+    EXPECT_EQ(Count(sim::Call::SetFeature), 0u);
 }
 
 TEST_F(QtWindowTest, OpenAndUpdateTheSampleImage)

@@ -118,14 +118,14 @@ TEST_F(NativeWindowTest, AClickRunsTheHandlerOfAnEnabledButtonAndADisabledOneTak
 {
     Click("Button3");  // no NELD in this world: the read fails
     EXPECT_EQ(Text("Edit1"), "");
-    EXPECT_EQ(Count(sim_world::Call::MessageBeep), 1u);
+    EXPECT_EQ(Count(sim::Call::MessageBeep), 1u);
     EXPECT_EQ(sequenceCounter, 2);
 
     Click("Button1");
     SetFocus(Control("Button1"));
     EXPECT_NE(GetFocus(), Control("Button1"));
     EXPECT_EQ(Text("Label2"), "Статус");
-    EXPECT_EQ(Count(sim_world::Call::MessageBeep), 1u);
+    EXPECT_EQ(Count(sim::Call::MessageBeep), 1u);
     EXPECT_EQ(sequenceCounter, 2);
 }
 
@@ -160,7 +160,7 @@ TEST_F(NativeWindowTest, ProcessMessagesDispatchesEverythingWaitingAndReturns)
     PostMessageW(Control("Button3"), BM_CLICK, 0, 0);
     PostMessageW(Control("Button3"), BM_CLICK, 0, 0);
     vcl::Application->ProcessMessages();
-    EXPECT_EQ(Count(sim_world::Call::MessageBeep), 2u);
+    EXPECT_EQ(Count(sim::Call::MessageBeep), 2u);
     EXPECT_EQ(sequenceCounter, 3);
 }
 
@@ -240,7 +240,7 @@ TEST_F(NativeWindowTest, AnUpdateRunsWithTheButtonsOffAndACloseRequestTakesEffec
     EXPECT_TRUE(Enabled("Button2"));
     EXPECT_TRUE(Enabled("Button3"));
     EXPECT_EQ(vcl::Screen->Cursor, vcl::crDefault);
-    EXPECT_EQ(Count(sim_world::Call::Beep), 1u);
+    EXPECT_EQ(Count(sim::Call::Beep), 1u);
     EXPECT_EQ(dialogs.Shown(), 0);
     EXPECT_EQ(Text("Edit1"), "ID CPU");  // the read ID was never run
     EXPECT_TRUE(vcl::Application->Terminated());
@@ -252,7 +252,7 @@ TEST_F(NativeWindowTest, AClosedWindowEndsTheLoopBeforeAnyFurtherMessage)
     PostMessageW(Control("Button3"), BM_CLICK, 0, 0);
     vcl::Application->Run();
     EXPECT_TRUE(vcl::Application->Terminated());
-    EXPECT_EQ(Count(sim_world::Call::MessageBeep), 0u);
+    EXPECT_EQ(Count(sim::Call::MessageBeep), 0u);
     EXPECT_EQ(Text("Edit1"), "ID CPU");
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/journal.h"
+#include "sim/world/journal.h"
 #include "vcl/controls.h"
 #include "vcl/forms.h"
 #include "vcl/toolkit.h"
@@ -38,7 +38,7 @@ public:
     void Reset();
 
     // Into the journal handed over (JournalHandOver), or the toolkit's own.
-    void Record(const std::string& detail) { journal_->Record(sim_world::Call::Ui, detail); }
+    void Record(const std::string& detail) { journal_->Record(sim::Call::Ui, detail); }
 
     void Initialize() override;
     void SetMainFormOnTaskBar(bool onTaskBar) override;
@@ -60,15 +60,15 @@ private:
     std::deque<std::function<void()>> messages_;
     TCursor cursor_ = crDefault;
     std::vector<std::string> shownExceptions_;
-    sim_world::Journal ownJournal_;
-    sim_world::Journal* journal_ = &ownJournal_;
+    sim::Journal ownJournal_;
+    sim::Journal* journal_ = &ownJournal_;
 };
 
 // Hands a journal to the toolkit for as long as this lives, so a test reads
 // the window's writes among the simulated platform's calls, in one order.
 class JournalHandOver {
 public:
-    JournalHandOver(HeadlessToolkit& toolkit, sim_world::Journal& journal)
+    JournalHandOver(HeadlessToolkit& toolkit, sim::Journal& journal)
         : toolkit_(toolkit), previous_(toolkit.journal_)
     {
         toolkit.journal_ = &journal;
@@ -79,7 +79,7 @@ public:
 
 private:
     HeadlessToolkit& toolkit_;
-    sim_world::Journal* previous_;
+    sim::Journal* previous_;
 };
 
 // The backend of programs and tests that link the headless toolkit.

@@ -1,0 +1,79 @@
+#include "cli/commands/commands.h"
+
+#include "cli/exit_codes.h"
+#include "cli/outputs/failure_reason.h"
+#include "cli/commands/image_file.h"
+#include "cli/commands/image_report.h"
+#include "platform/device_port.h"
+#include "platform/open_file.h"
+#include "protocol/Usb_trans.h"
+#include "update/Filedata.h"
+#include "update/image_shape.h"
+#include "update/update_sequencer.h"
+
+namespace cli {
+namespace {
+
+const char* FaultName(ImageFault fault)
+{
+    switch (fault) {
+    case ImageFault::None: return nullptr;
+    case ImageFault::TooShort: return "too short";
+    case ImageFault::PartialRecord: return "partial record";
+    case ImageFault::TooLong: return "too long";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* DescribeUpdateResult(unsigned code)
+{
+    switch (code) {
+    case 0: return "update succeeded";
+    case ERR_START: return "the device did not confirm the start command (no device found?)";
+    case ERR_HEADER: return "the device did not confirm the header";
+    case ERR_BLOCK: return "the device did not confirm a data block";
+    case ERR_GROUP_END: return "the device did not confirm a group end";
+    case ERR_IMAGE: return "the image is not well-formed; nothing was sent";
+    default: return "unknown result";
+    }
+}
+
+RunOutcome ReadIdentifier(Channel& channel, const NeldDevice& device, const std::string& target,
+                          const FailureReasons& reasons)
+{
+    RunOutcome outcome;
+    outcome.command = "id";
+    const bool answered = AskIdentifier(channel, target) != 0;
+    NeldDevice& read = outcome.device.emplace(device);
+    if (read.path.empty()) read.path = reasons.DevicePath();
+    if (read.port.empty() && !read.path.empty()) read.port = platform::PortOfDevicePath(read.path);
+    if (!answered) {
+        outcome.Fail(ReservationStatus(EXIT_FAILED, reasons), "no NELD device answered the read-identifier command");
+        outcome.AddReasonLines(reasons.Explain(0));
+        return outcome;
+    }
+    read.identifier = IdentifierHex(inPacket);
+    return outcome;
+}
+
+RunOutcome CheckImage(const std::string& imageArgument)
+{
+    RunOutcome outcome;
+    outcome.command = "check";
+    if (const std::string problem = LoadImageFile(imageArgument); !problem.empty())
+        return outcome.Fail(EXIT_NO_INPUT, problem);
+    const std::uint64_t fileSize = LoadedImageFile().size;
+    const ImageShape shape = ShapeOf(fileSize);
+    outcome.image = ImageFacts{imageArgument, fileSize, {}};
+    const char* fault = FaultName(shape.fault);
+    outcome.fields = Json{{"records", shape.records},
+                          {"groups", shape.groups},
+                          {"well_formed", shape.WellFormed()},
+                          {"fault", fault ? Json(fault) : Json(nullptr)}};
+    if (!shape.WellFormed()) outcome.Fail(EXIT_MALFORMED, ImageFaultReason(shape));
+    return outcome;
+}
+
+}  // namespace cli

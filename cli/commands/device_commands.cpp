@@ -1,0 +1,88 @@
+#include "cli/commands/device_commands.h"
+
+#include <optional>
+
+#include "cli/exit_codes.h"
+#include "cli/station/parallel_update.h"
+#include "cli/station/station_mode.h"
+#include "cli/commands/stop_request.h"
+#include "cli/commands/update_command.h"
+#include "cli/devices/wait_for_device.h"
+
+namespace cli {
+namespace {
+
+// The selected device, where the options ask for more than "the first NELD
+// device" (which the lookup finds by itself); a failed outcome when none is
+// chosen.
+RunOutcome Choose(Channel& channel, const StationOptions& options, const std::string& path, const Console& console,
+                  NeldDevice& chosen)
+{
+    RunOutcome outcome;
+    const Selection selection = options.SelectionWith(path);
+    const WaitPolicy wait = options.Wait();
+    if (!selection.ByStableName() && !wait.wait) return outcome;
+    const SelectionResult result = WaitForDevice(channel, selection, wait, console.err);
+    if (result.exit != EXIT_OK) return outcome.Fail(result.exit, result.message);
+    chosen = result.device;
+    return outcome;
+}
+
+// Where the run's reports go: the chosen device, else the one the user named.
+std::string TargetOf(const NeldDevice& chosen, const std::string& named)
+{
+    return chosen.path.empty() ? named : chosen.path;
+}
+
+}  // namespace
+
+RunOutcome RunIdCommand(Channel& channel, const StationOptions& options, const std::string& device,
+                        const Console& console, const FailureReasons& reasons)
+{
+    NeldDevice chosen;
+    {
+        // A stop request ends a wait as it ends update's; the one read that
+        // follows is over as soon as ever.
+        std::optional<StopRequestScope> catchStops;
+        if (options.Wait().wait) catchStops.emplace();
+        RunOutcome choice = Choose(channel, options, device, console, chosen);
+        if (!choice.Failed() && catchStops && StopRequested())
+            choice.Fail(EXIT_INTERRUPTED, kInterruptedWhileWaiting);
+        if (choice.Failed()) {
+            choice.command = "id";
+            return choice;
+        }
+    }
+    return ReadIdentifier(channel, chosen, TargetOf(chosen, device), reasons);
+}
+
+RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, const std::string& device,
+                            bool simulate, const std::string& imageArgument, const Console& console)
+{
+    UpdateJob update;
+    update.imageArgument = imageArgument;
+    update.imageName = options.imageName;
+    update.json = options.json;
+    update.history = options.History();
+    // From the wait on, a stop request ends the command where it is safe to.
+    const StopRequestScope catchStops;
+    // Its parent closes a worker's input to hand a stop on, and is gone when it ends.
+    if (options.worker) StopWhenInputEnds();
+    const WaitPolicy wait = options.Wait();
+    if (options.each)
+        return RunStation(channel, {options.SelectionWith(device), update, options.maxDevices, wait}, console);
+    if (options.all) return RunAll(channel, {options.SelectionWith(device), update, simulate, wait}, console);
+    RunOutcome choice = Choose(channel, options, device, console, update.device);
+    if (choice.Failed()) {
+        choice.command = "update";
+        return choice;
+    }
+    if (options.identifyFirst && !device.empty()) {
+        update.device.path = device;
+        ReadIdentifierOf(channel, update.device);
+    }
+    update.target = TargetOf(update.device, device);
+    return UpdateOnce(channel, update, console);
+}
+
+}  // namespace cli

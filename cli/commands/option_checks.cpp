@@ -1,0 +1,109 @@
+#include "cli/commands/option_checks.h"
+
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "cli/commands/explicit_selection.h"
+#include "cli/outputs/report_trace.h"
+#include "host/files.h"
+#include "platform/open_file.h"
+
+namespace cli {
+namespace {
+
+// The longest line a trace begins with, and a little more.
+constexpr std::size_t kTraceLineRoom = 128;
+// As many links as the system itself follows in one name.
+constexpr int kMostLinkHops = 40;
+
+bool LooksLikeAnOption(const std::string& value) { return !value.empty() && value.front() == '-'; }
+
+struct NamedFile {
+    const char* role;
+    std::string shown;
+    std::filesystem::path path;
+};
+
+// Where a file of this name would be made: through the symbolic links the
+// name is (a link to no file yet among them) and those of its folders.
+std::filesystem::path PlaceOf(std::filesystem::path name, std::error_code& error)
+{
+    for (int hop = 0; hop < kMostLinkHops; ++hop) {
+        std::error_code notLink;
+        if (!std::filesystem::is_symlink(name, notLink)) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(name, error);
+        if (error) return {};
+        name = target.is_absolute() ? target : name.parent_path() / target;
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    if (error) return {};
+    return std::filesystem::weakly_canonical(absolute, error);
+}
+
+// One file by what the system knows it as; two names of no file yet are one
+// when they lead to the same place.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const auto identityA = host::IdentityOfPath(a);
+    const auto identityB = host::IdentityOfPath(b);
+    if (identityA || identityB) return identityA && identityB && *identityA == *identityB;
+    std::error_code errorA, errorB;
+    const std::filesystem::path whereA = PlaceOf(a, errorA);
+    const std::filesystem::path whereB = PlaceOf(b, errorB);
+    return !errorA && !errorB && whereA == whereB;
+}
+
+// An existing regular file the trace may replace: an empty one, or one whose
+// first line is a trace line. A name of no file, or of a device, is left to
+// the trace's own open.
+bool TraceMayReplace(const std::string& trace)
+{
+    const platform::OpenedFile existing = platform::OpenFileForReading(platform::FileNameFromArgument(trace));
+    if (!existing.stream) return true;
+    std::vector<char> start(kTraceLineRoom);
+    const std::size_t got = std::fread(start.data(), 1, start.size(), existing.stream.get());
+    if (got == 0) return std::ferror(existing.stream.get()) == 0;
+    const std::string text(start.data(), got);
+    std::size_t end = text.find('\n');
+    if (end == std::string::npos) return false;
+    // A trace written on Windows ends its lines with CR LF.
+    if (end > 0 && text[end - 1] == '\r') --end;
+    return IsTraceLine(text.substr(0, end));
+}
+
+}  // namespace
+
+std::string TraceOptionProblem(const std::string& trace)
+{
+    if (trace.empty()) return EmptyValueProblem("--trace");
+    if (LooksLikeAnOption(trace)) return "neld: --trace needs a file name, not the option '" + trace + "'\n";
+    return "";
+}
+
+std::string DeviceOptionProblem(const std::string& device)
+{
+    if (device.empty()) return EmptyValueProblem("--device");
+    if (LooksLikeAnOption(device)) return "neld: --device needs a path, not the option '" + device + "'\n";
+    return "";
+}
+
+std::string RunFilesProblem(const RunFiles& files)
+{
+    std::vector<NamedFile> named;
+    if (!files.trace.empty()) named.push_back({"trace", files.trace, host::PathFromArgument(files.trace)});
+    if (!files.history.empty()) named.push_back({"history", files.history.u8string(), files.history});
+    if (!files.image.empty()) named.push_back({"image", files.image, host::PathFromArgument(files.image)});
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        for (std::size_t j = i + 1; j < named.size(); ++j) {
+            if (SameFile(named[i].path, named[j].path))
+                return std::string("neld: the ") + named[i].role + " file " + named[i].shown + " is the " +
+                       named[j].role + " file " + named[j].shown + "; each must be a file of its own\n";
+        }
+    }
+    if (!files.trace.empty() && !TraceMayReplace(files.trace))
+        return "neld: the trace would replace " + files.trace + ", which is not an earlier trace; name a new file\n";
+    return "";
+}
+
+}  // namespace cli

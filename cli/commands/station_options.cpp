@@ -1,0 +1,97 @@
+#include "cli/commands/station_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include "cli/commands/explicit_selection.h"
+
+namespace cli {
+namespace {
+constexpr const char* kDecimalDigits = "0123456789";
+constexpr int kDecimal = 10;
+}  // namespace
+
+Selection StationOptions::SelectionWith(const std::string& device) const
+{
+    return {device, port, identifier, fromEnvironment};
+}
+
+WaitPolicy StationOptions::Wait() const
+{
+    WaitPolicy policy;
+    policy.wait = wait != nullptr && wait->count() > 0;
+    if (policy.wait && !waitText.empty()) policy.seconds = std::strtod(waitText.c_str(), nullptr);
+    return policy;
+}
+
+HistoryChoice StationOptions::History() const { return {noHistory, historyFile}; }
+
+void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
+{
+    app.add_option("--port", options.port,
+                   "use only the NELD device on this USB port (as `neld list` shows it); default $NELD_PORT")
+        ->option_text("PORT");
+    app.add_option("--id", options.identifier,
+                   "use only the NELD device with this identifier (24 hex digits); default $NELD_ID")
+        ->option_text("HEX");
+    options.wait = app.add_option("--wait", options.waitText,
+                                  "id, update: wait for a matching device that is not busy, SECONDS at most "
+                                  "(write --wait=SECONDS; without, for ever)")
+                       ->expected(0, 1)
+                       ->option_text("[=SECONDS]");
+    app.add_flag("--json", options.json, "print JSON documents (update: JSON Lines) on stdout and nothing else");
+    app.add_option("--history", options.historyFile, "append update records to FILE instead of the default")
+        ->option_text("FILE");
+    app.add_flag("--no-history", options.noHistory, "keep no record of updates");
+    update.add_flag("--each", options.each,
+                    "station mode: update every device plugged in, one after another, until interrupted");
+    update.add_flag("--all", options.all, "update every connected NELD device at once, one process each");
+    update.add_option("--max-devices", options.maxDevices)->group("");
+    update.add_flag("--identify-first", options.identifyFirst)->group("");
+    update.add_flag("--worker", options.worker)->group("");
+    update.add_option("--image-name", options.imageName)->group("");
+}
+
+CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options)
+{
+    CLI::App* history = app.add_subcommand("history", "show the latest updates recorded in the history file");
+    // As text: a number type would take "-1" as every entry and "" as none.
+    options.historyCountOption =
+        history->add_option("-n", options.historyCountText, "how many entries (default 10)")->option_text("N");
+    return history;
+}
+
+std::string CheckStationOptions(StationOptions& options, bool tracing)
+{
+    if (!options.identifier.empty()) {
+        const std::string normalised = NormalisedIdentifier(options.identifier);
+        if (normalised.empty()) return "--id takes the 24 hex digits `neld id` prints, not '" + options.identifier + "'";
+        options.identifier = normalised;
+    }
+    if (!options.waitText.empty()) {
+        char* end = nullptr;
+        const double seconds = std::strtod(options.waitText.c_str(), &end);
+        if (end == options.waitText.c_str() || *end != '\0' || !(seconds >= 0))
+            return "--wait takes a number of seconds, not '" + options.waitText + "'";
+    }
+    if (options.historyCountOption != nullptr && options.historyCountOption->count() != 0) {
+        const std::string& text = options.historyCountText;
+        if (text.empty()) return EmptyValueProblem("-n");
+        if (text.find_first_not_of(kDecimalDigits) != std::string::npos)
+            return "-n takes a number of entries, not '" + text + "'";
+        // More than any file holds is every entry.
+        errno = 0;
+        const unsigned long long count = std::strtoull(text.c_str(), nullptr, kDecimal);
+        options.historyCount = errno == ERANGE || count > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(count);
+    }
+    if (options.each && options.all) return "--each and --all cannot be used together";
+    // Every worker would write the one trace file.
+    if (options.all && tracing) return "--trace cannot be used with --all";
+    if (options.noHistory && !options.historyFile.empty()) return "--history and --no-history cannot be used together";
+    return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,50 @@
+// The options for production lines: stable selection, waiting, many devices,
+// JSON and the history, added to the command line beside the others.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "cli/devices/device_selection.h"
+#include "cli/outputs/history.h"
+#include "cli/devices/wait_for_device.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace cli {
+
+struct StationOptions {
+    std::string port;
+    std::string identifier;
+    std::string waitText;
+    bool json = false;
+    bool noHistory = false;
+    std::string historyFile;
+    bool each = false;
+    bool all = false;
+    unsigned maxDevices = 0;  // hidden: ends --each after this many updates, for tests
+    bool identifyFirst = false;  // hidden: an --all worker reads its device's identifier before the update
+    bool worker = false;         // hidden: an --all worker, told to stop by the end of its input
+    std::string imageName;       // hidden: an --all worker's image as its parent's user named it
+    std::string historyCountText;  // as typed; checked into historyCount
+    std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
+    CLI::Option* wait = nullptr;
+    CLI::Option* historyCountOption = nullptr;
+    SelectionSources fromEnvironment;  // which selection values NELD_* gave
+
+    Selection SelectionWith(const std::string& device) const;
+    WaitPolicy Wait() const;
+    HistoryChoice History() const;
+};
+
+void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options);
+CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options);
+
+// After parsing: normalises the identifier; an empty message when all is well,
+// else the usage error.
+std::string CheckStationOptions(StationOptions& options, bool tracing);
+
+}  // namespace cli

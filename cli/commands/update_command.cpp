@@ -1,0 +1,184 @@
+#include "cli/commands/update_command.h"
+
+#include <chrono>
+#include <functional>
+
+#include "cli/exit_codes.h"
+#include "cli/outputs/failure_reason.h"
+#include "cli/commands/image_file.h"
+#include "cli/commands/image_report.h"
+#include "cli/outputs/outcome_json.h"
+#include "cli/outputs/progress_display.h"
+#include "cli/commands/stop_request.h"
+#include "host/console.h"
+#include "host/timing.h"
+#include "platform/device_port.h"
+#include "platform/open_file.h"
+#include "update/Filedata.h"
+#include "update/image_shape.h"
+#include "update/update_sequencer.h"
+
+namespace cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Steps of a successful update of an image of `length` bytes: start, header, blocks and group ends.
+unsigned StepsOf(std::uint32_t length)
+{
+    const ImageShape shape = ShapeOf(length);
+    return shape.WellFormed() ? 2 + shape.records + shape.groups : 0;
+}
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The sequencer with the progress shown as the mode wants it: JSON events, or the bar.
+std::uint8_t RunWithProgress(Channel& channel, bool json, const Console& console, Clock::time_point started)
+{
+    const StopRequestScope catchStops;
+    const auto stop = [] { return StopRequested(); };
+    if (json) {
+        return RunUpdate(
+            [] {},
+            [out = console.out, shown = -1](int percent) mutable {
+                if (percent == shown) return;
+                shown = percent;
+                PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
+            },
+            stop, channel);
+    }
+    ProgressDisplay progress(
+        console.err, console.errIsTerminal, [&console] { return host::TerminalColumns(console.err); },
+        [started] { return SecondsSince(started); });
+    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); }, stop, channel);
+    progress.Finish();
+    return code;
+}
+
+std::string Interrupted(unsigned confirmed, unsigned totalSteps)
+{
+    if (confirmed == 0) return "interrupted before the first step; nothing was sent";
+    return "interrupted after step " + std::to_string(confirmed) + " of " + std::to_string(totalSteps) +
+           "; the device holds a partial image, run the update again";
+}
+
+// Told of the whole file: a load of a long one holds only its first bytes.
+std::string MalformedReason(const std::string& imageName, std::uint64_t fileSize)
+{
+    return imageName + ": " + ImageFaultReason(ShapeOf(fileSize));
+}
+
+// The status and the reasons of an update that ran to `code`.
+void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, const FailureReasons& reasons)
+{
+    outcome.code = code;
+    const unsigned sent = reasons.StepsSent();
+    // A stop is taken between two steps, so then, as on success, every step
+    // sent was confirmed; a failure is the last step sent.
+    const bool everyStepConfirmed = code == 0 || code == ERR_STOPPED;
+    outcome.stepsConfirmed = everyStepConfirmed || sent == 0 ? sent : sent - 1;
+    if (code == 0) {
+        outcome.result = DescribeUpdateResult(code);
+        return;
+    }
+    if (code == ERR_STOPPED) {
+        outcome.result = "interrupted";
+        outcome.Fail(EXIT_INTERRUPTED, Interrupted(sent, outcome.totalSteps));
+        return;
+    }
+    outcome.result = DescribeUpdateResult(code);
+    // A reservation refuses the first report.
+    outcome.status = code == ERR_START ? ReservationStatus(code, reasons) : code;
+    if (code == ERR_IMAGE) outcome.reasons.push_back(MalformedReason(outcome.image->name, fileSize));
+    outcome.AddReasonLines(reasons.Explain(outcome.totalSteps));
+}
+
+// An --all worker sends a private copy, and names the user's file.
+std::string RecordedName(const UpdateJob& job) { return job.imageName.empty() ? job.imageArgument : job.imageName; }
+}  // namespace
+
+RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err)
+{
+    RunOutcome outcome;
+    outcome.command = "update";
+    if (const std::string problem = LoadImageFile(job.imageArgument); !problem.empty())
+        return outcome.Fail(EXIT_NO_INPUT, problem);
+    const std::uint64_t fileSize = LoadedImageFile().size;
+    outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
+    if (ShapeOf(imageLength).WellFormed()) return outcome;
+    outcome.fields = Json{{"event", "result"}};
+    outcome.code = ERR_IMAGE;
+    outcome.result = DescribeUpdateResult(ERR_IMAGE);
+    outcome.Fail(ERR_IMAGE, MalformedReason(job.imageArgument, fileSize));
+    AppendHistory(job.history, RecordOf(outcome), err);
+    return outcome;
+}
+
+RunOutcome RefusedBeforeAnyDevice(const RunOutcome& imageCheck, bool json, const Console& console)
+{
+    if (!json) return imageCheck;
+    if (imageCheck.code) RenderOutcome(imageCheck, json, console);
+    RunOutcome summary;
+    summary.command = "update";
+    summary.fields = Json{{"event", "summary"}, {"devices", 0}};
+    summary.status = imageCheck.status;
+    summary.reasons = imageCheck.reasons;
+    return summary;
+}
+
+UpdateRecord RecordOf(const RunOutcome& outcome)
+{
+    UpdateRecord record;
+    if (outcome.device) {
+        record.port = outcome.device->port;
+        record.path = outcome.device->path;
+        record.identifier = outcome.device->identifier;
+    }
+    if (outcome.image) {
+        record.imageName = outcome.image->name;
+        record.imageSize = outcome.image->size;
+        record.imageSha256 = outcome.image->sha256;
+    }
+    record.code = outcome.code.value_or(outcome.status);
+    record.result = !outcome.result.empty() ? outcome.result : outcome.Error();
+    record.seconds = outcome.seconds;
+    return record;
+}
+
+RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& console)
+{
+    // The steps end at a stop request and the rest of the run records it: the
+    // scope keeps a request (on Windows, a closing console too) from ending the
+    // process before then.
+    const StopRequestScope untilRecorded;
+    RunOutcome outcome;
+    outcome.command = "update";
+    outcome.fields = Json{{"event", "result"}};
+    const host::TightTimerSlackScope tightSleeps;
+    // An update's reasons are its own, not an earlier device's.
+    FailureReasons reasons;
+    const ScopedChannelObserver observing(reasons, channel);
+    if (const std::string problem = LoadImageFile(job.imageArgument); !problem.empty())
+        return outcome.Fail(EXIT_NO_INPUT, problem);
+    const std::uint64_t fileSize = LoadedImageFile().size;
+    outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
+    outcome.totalSteps = StepsOf(imageLength);
+
+    const Clock::time_point start = Clock::now();
+    const std::uint8_t code = HeldTo(channel, job.target, [&] { return RunWithProgress(channel, job.json, console, start); });
+    outcome.seconds = SecondsSince(start);
+    NeldDevice& device = outcome.device.emplace(job.device);
+    if (const std::string reached = reasons.DevicePath(); !reached.empty()) device.path = reached;
+    if (device.port.empty() && !device.path.empty()) device.port = platform::PortOfDevicePath(device.path);
+    Conclude(outcome, code, fileSize, reasons);
+
+    // Why the record is missing is part of the result, in JSON too.
+    const std::string unrecorded = HistoryWriteProblem(job.history, RecordOf(outcome), console.err);
+    if (unrecorded.empty()) return outcome;
+    if (outcome.Failed()) outcome.AddReasonLines(unrecorded);
+    else outcome.Fail(EXIT_CANNOT_CREATE, unrecorded + "\nthe update succeeded but could not be recorded in the history file " +
+                                              job.history.File().u8string());
+    return outcome;
+}
+
+}  // namespace cli

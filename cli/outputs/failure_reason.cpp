@@ -1,0 +1,181 @@
+#include "cli/outputs/failure_reason.h"
+
+#include "cli/exit_codes.h"
+#include "platform/backend.h"
+#include "platform/device_name.h"
+#include "protocol/target_device.h"
+#include "protocol/transaction.h"
+
+namespace cli {
+namespace {
+
+#if defined(__linux__)
+constexpr const char* kPermissionHint =
+    "neld: install the udev rule packaging/linux/70-neld-updater.rules (see the README) and plug the device in "
+    "again\n";
+#else
+constexpr const char* kPermissionHint = "";
+#endif
+#if defined(_WIN32)
+// Wine gives a hidraw device strings of its own making, so no NELD device
+// there ever has the identity the lookup expects.
+constexpr const char* kOtherIdentityHint = "; under Wine, use the Linux build";
+#else
+constexpr const char* kOtherIdentityHint = "";
+#endif
+constexpr unsigned kMillisecondsPerSecond = 1000;
+
+std::string Where(const std::string& path) { return path.empty() ? "" : platform::DeviceDisplayName(path) + ": "; }
+
+// " after step N of M" for a failure within an update that had confirmed N steps.
+std::string AfterStep(unsigned confirmed, unsigned totalSteps)
+{
+    if (totalSteps == 0 || confirmed == 0) return "";
+    return " after step " + std::to_string(confirmed) + " of " + std::to_string(totalSteps);
+}
+
+std::string Plural(std::int32_t count, const char* noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// A line for an interface that opened but names itself otherwise; empty for one
+// with the expected identity.
+std::string OtherIdentity(const ListedInterface& hid)
+{
+    if (hid.identity == ExpectedIdentity) return "";
+    return "neld: " + Where(hid.path) + "identity \"" + hid.identity + "\" is not \"" + ExpectedIdentity + "\"" +
+           kOtherIdentityHint + "\n";
+}
+
+std::string NoDevice(const ChannelReport& event, const std::string& after)
+{
+    // A lookup for one path looked at no other, so it can say nothing of them.
+    if (!event.soughtPath.empty())
+        return "neld: no NELD interface found at " + event.soughtPath + after + " (" +
+               Plural(event.walked, "HID interface") + " walked)\n" + ExplainListed(event.listed);
+    return "neld: no NELD interface found" + after + " (" + Plural(event.walked, "HID interface") + " walked, " +
+           std::to_string(event.listed.size()) + " with the NELD vendor and product)\n" + ExplainListed(event.listed);
+}
+
+std::string Busy(const ChannelReport& event) { return "neld: " + Where(event.path) + BusyText(event.holder) + "\n"; }
+
+// "cannot reserve /dev/hidraw3: REASON", for a reservation the system refused.
+std::string Unreserved(const ChannelReport& event)
+{
+    return "neld: cannot reserve " + platform::DeviceDisplayName(event.path) + ": " + event.errorText + "\n";
+}
+
+std::string OpenRefused(const ChannelReport& event, const std::string& after)
+{
+    std::string text = "neld: " + Where(event.path) + "cannot open the device" + after + ": " +
+                       OpenProblem(event.error, event.errorText) + "\n";
+    if (event.error == ERROR_ACCESS_DENIED) text += kPermissionHint;
+    return text;
+}
+
+std::string Refused(const ChannelReport& event, const std::string& after)
+{
+    const char* failed = event.direction == ReportDirection::Set ? "write failed" : "read failed";
+    return "neld: " + Where(event.path) + "the device stopped answering" + after + " (" + failed + ": " +
+           event.errorText + ")\n";
+}
+
+std::string PinnedGone(const ChannelReport& event, const std::string& after)
+{
+    return "neld: " + Where(event.path) + "the device went away" + after +
+           "; another NELD device is there now and was left alone\n";
+}
+
+}  // namespace
+
+std::string BusyText(DWORD holder)
+{
+    return "busy: being updated by " + (holder != 0 ? "process " + std::to_string(holder) : "another process");
+}
+
+int ReservationStatus(int status, const FailureReasons& reasons)
+{
+    if (reasons.Busy()) return EXIT_BUSY;
+    if (reasons.Unreserved()) return EXIT_CANNOT_RESERVE;
+    return status;
+}
+
+std::string OpenProblem(DWORD error, const std::string& errorText)
+{
+    switch (error) {
+    case ERROR_SHARING_VIOLATION: return "held open by another program";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    default: return errorText;
+    }
+}
+
+std::string ExplainListed(const std::vector<ListedInterface>& listed)
+{
+    std::string text;
+    bool denied = false;
+    for (const ListedInterface& hid : listed) {
+        if (hid.openError == ERROR_SUCCESS) {
+            text += OtherIdentity(hid);
+            continue;
+        }
+        text += "neld: " + Where(hid.path) + "cannot be opened: " +
+                OpenProblem(hid.openError, platform::ErrorText(hid.openError)) + "\n";
+        denied = denied || hid.openError == ERROR_ACCESS_DENIED;
+    }
+    if (denied) text += kPermissionHint;
+    return text;
+}
+
+void FailureReasons::OnReport(const ChannelReport& event)
+{
+    if (event.direction == ReportDirection::Set) ++stepsSent_;
+    if (event.outcome == ReportOutcome::Moved) {
+        lastPath_ = event.path;
+        return;
+    }
+    failure_ = event;
+    noEchoReads_ = 0;
+}
+
+void FailureReasons::OnNoEcho(std::uint16_t /*seq*/, unsigned reads)
+{
+    failure_.reset();
+    noEchoReads_ = reads;
+}
+
+bool FailureReasons::Busy() const { return failure_ && failure_->outcome == ReportOutcome::Busy; }
+
+bool FailureReasons::Unreserved() const { return failure_ && failure_->outcome == ReportOutcome::Unreserved; }
+
+DWORD FailureReasons::BusyHolder() const { return Busy() ? failure_->holder : 0; }
+
+std::string FailureReasons::DevicePath() const
+{
+    if (!lastPath_.empty()) return lastPath_;
+    return failure_ ? failure_->path : std::string();
+}
+
+std::string FailureReasons::Explain(unsigned totalSteps) const
+{
+    // The failing step was sent (or tried); the ones before it were confirmed.
+    const std::string after = AfterStep(stepsSent_ == 0 ? 0 : stepsSent_ - 1, totalSteps);
+    if (noEchoReads_ != 0) {
+        const unsigned seconds = noEchoReads_ * REPLY_POLL_INTERVAL_MS / kMillisecondsPerSecond;
+        return "neld: " + Where(lastPath_) + "the device stopped answering" + after + " (no echo after " +
+               std::to_string(noEchoReads_) + " reads, " + std::to_string(seconds) + " s)\n";
+    }
+    if (!failure_) return "";
+    switch (failure_->outcome) {
+    case ReportOutcome::NoDevice: return NoDevice(*failure_, after);
+    case ReportOutcome::Busy: return cli::Busy(*failure_);
+    case ReportOutcome::Unreserved: return cli::Unreserved(*failure_);
+    case ReportOutcome::PinnedGone: return PinnedGone(*failure_, after);
+    case ReportOutcome::OpenRefused: return OpenRefused(*failure_, after);
+    case ReportOutcome::Refused: return Refused(*failure_, after);
+    case ReportOutcome::Moved: break;
+    }
+    return "";
+}
+
+}  // namespace cli

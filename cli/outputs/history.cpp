@@ -1,0 +1,195 @@
+#include "cli/outputs/history.h"
+
+#include <cmath>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "cli/exit_codes.h"
+#include "cli/outputs/json_line.h"
+#include "cli/outputs/outcome_text.h"
+#include "host/files.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kTimestampSize = sizeof "2000-01-01T00:00:00Z";
+constexpr double kMsPerSecond = 1000.0;
+constexpr std::size_t kReadPartSize = 64 * 1024;
+
+std::string UtcNow()
+{
+    const std::time_t now = std::time(nullptr);
+    char text[kTimestampSize] = {};
+    // One thread formats the time, so gmtime's shared buffer is safe here.
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    return text;
+}
+
+std::string Text(const Json& entry, const char* key)
+{
+    const auto it = entry.find(key);
+    if (it == entry.end() || it->is_null()) return "-";
+    if (it->is_number_float()) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", it->get<double>());
+        return seconds;
+    }
+    return Printable(it->is_string() ? it->get<std::string>() : it->dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+struct HistoryRead {
+    std::deque<Json> latest;
+    std::size_t skipped = 0;
+};
+
+// Every line of the stream; the latest `count` records are kept. A line
+// without its newline at the end is read like any other.
+HistoryRead ReadHistory(std::FILE* in, std::size_t count)
+{
+    HistoryRead read;
+    std::string line;
+    bool overlong = false;
+    const auto endLine = [&] {
+        if (overlong || !line.empty()) {
+            std::optional<Json> entry = overlong ? std::nullopt : ParseJsonLine(line);
+            if (!entry) {
+                ++read.skipped;
+            } else {
+                read.latest.push_back(std::move(*entry));
+                if (read.latest.size() > count) read.latest.pop_front();
+            }
+        }
+        line.clear();
+        overlong = false;
+    };
+    std::vector<char> part(kReadPartSize);
+    for (std::size_t got; (got = std::fread(part.data(), 1, part.size(), in)) > 0;) {
+        for (std::size_t i = 0; i < got; ++i) {
+            if (part[i] == '\n') {
+                endLine();
+            } else if (line.size() < JSON_LINE_MAX_BYTES) {
+                line += part[i];
+            } else {
+                // No record is this long; not keeping it whole spares the
+                // memory of a file without line ends.
+                overlong = true;
+                line.clear();
+            }
+        }
+    }
+    endLine();
+    return read;
+}
+
+std::string SkippedText(std::size_t skipped)
+{
+    return std::to_string(skipped) + " damaged line" + (skipped == 1 ? "" : "s") + " skipped";
+}
+
+int ReadFailure(const std::string& message, int status, bool json, std::FILE* out, std::FILE* err)
+{
+    if (json) PrintJson(out, JsonError(message, status));
+    else std::fprintf(err, "neld: %s\n", message.c_str());
+    return status;
+}
+
+void PrintTable(const std::deque<Json>& entries, std::FILE* out)
+{
+    std::fprintf(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", "time (UTC)", "port", "identifier", "image",
+                 "code", "seconds", "result");
+    for (const Json& entry : entries) {
+        std::fprintf(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", Text(entry, "time").c_str(),
+                     Text(entry, "port").c_str(), Text(entry, "id").c_str(), Text(entry, "image").c_str(),
+                     Text(entry, "code").c_str(), Text(entry, "seconds").c_str(), Text(entry, "result").c_str());
+    }
+}
+
+}  // namespace
+
+std::filesystem::path HistoryChoice::File() const
+{
+    if (!file.empty()) return host::PathFromArgument(file);
+    const std::filesystem::path state = host::NeldStateDirectory();
+    return state.empty() ? std::filesystem::path() : state / HISTORY_FILE_NAME;
+}
+
+Json HistoryLine(const UpdateRecord& record)
+{
+    const auto orNull = [](const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); };
+    return Json{
+        {"time", UtcNow()},
+        {"host", orNull(host::HostName())},
+        {"port", orNull(record.port)},
+        {"path", orNull(record.path)},
+        {"id", orNull(record.identifier)},
+        {"image", record.imageName},
+        {"size", record.imageSize},
+        {"sha256", orNull(record.imageSha256)},
+        {"code", record.code},
+        {"result", record.result},
+        {"seconds", std::round(record.seconds * kMsPerSecond) / kMsPerSecond},
+    };
+}
+
+bool HistoryOff(const HistoryChoice& choice, std::FILE* err)
+{
+    if (choice.off) return true;
+    if (!choice.File().empty()) return false;
+    // Said once, however many updates a station runs.
+    static bool warned = false;
+    if (!warned) std::fprintf(err, "neld: no %s names a folder; no history is kept\n", host::StateDirectorySources());
+    warned = true;
+    return true;
+}
+
+std::string HistoryWriteProblem(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
+{
+    if (HistoryOff(choice, err)) return {};
+    const std::filesystem::path file = choice.File();
+    // Only our own folder at the default place is ours to make.
+    std::error_code ignored;
+    if (choice.file.empty()) std::filesystem::create_directories(host::SystemPath(file.parent_path()), ignored);
+    const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    const std::string problem = host::AppendLineLocked(file, line);
+    if (problem.empty()) return {};
+    return "cannot write the history file " + file.u8string() + ": " + problem;
+}
+
+bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
+{
+    const std::string problem = HistoryWriteProblem(choice, record, err);
+    if (problem.empty()) return true;
+    std::fprintf(err, "neld: %s\n", problem.c_str());
+    return false;
+}
+
+int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::FILE* out, std::FILE* err)
+{
+    const std::filesystem::path file = choice.File();
+    if (file.empty()) {
+        return ReadFailure(std::string("no history file: no ") + host::StateDirectorySources() + " names a folder",
+                           EXIT_NO_INPUT, json, out, err);
+    }
+    const host::ReadableFile opened = host::OpenRegularFileForReading(file);
+    if (!opened.stream && !opened.missing) {
+        return ReadFailure("cannot read the history file " + file.u8string() + ": " + opened.problem, EXIT_NO_INPUT,
+                           json, out, err);
+    }
+    const HistoryRead read = opened.stream ? ReadHistory(opened.stream.get(), count) : HistoryRead{};
+    if (json) {
+        PrintJson(out, Json{{"file", file.u8string()},
+                            {"entries", Json(std::vector<Json>(read.latest.begin(), read.latest.end()))},
+                            {"skipped", read.skipped},
+                            {"exit", EXIT_OK}});
+        return EXIT_OK;
+    }
+    if (opened.missing) std::fprintf(err, "neld: no history yet in %s\n", file.u8string().c_str());
+    PrintTable(read.latest, out);
+    if (read.skipped != 0) std::fprintf(err, "neld: %s in %s\n", SkippedText(read.skipped).c_str(), file.u8string().c_str());
+    return EXIT_OK;
+}
+
+}  // namespace cli

@@ -1,0 +1,76 @@
+#include "cli/outputs/report_trace.h"
+
+#include "cli/exit_codes.h"
+#include "host/files.h"
+
+namespace cli {
+namespace {
+constexpr const char* kHexDigits = "0123456789abcdef";
+constexpr unsigned kNibbleBits = 4;
+constexpr unsigned kNibbleMask = 0x0F;
+constexpr const char* kRefusedMark = " refused";
+constexpr const char* kHeldByAnother = "another process is writing it; give each run a trace of its own";
+
+bool IsHexReport(const std::string& text)
+{
+    return text.size() == 2 * REPORT_SIZE && text.find_first_not_of(kHexDigits) == std::string::npos;
+}
+}  // namespace
+
+std::string TraceLine(const ChannelReport& event)
+{
+    const bool set = event.direction == ReportDirection::Set;
+    std::string line = set ? "set" : "get";
+    // A refused read brought no bytes back.
+    if (set || event.outcome == ReportOutcome::Moved) {
+        line += ' ';
+        for (const std::uint8_t byte : event.report) {
+            line += kHexDigits[byte >> kNibbleBits];
+            line += kHexDigits[byte & kNibbleMask];
+        }
+    }
+    if (event.outcome != ReportOutcome::Moved) line += kRefusedMark;
+    return line;
+}
+
+bool IsTraceLine(const std::string& line)
+{
+    const std::string direction = line.substr(0, 3);
+    if (direction != "set" && direction != "get") return false;
+    std::string rest = line.substr(3);
+    const std::string refused = kRefusedMark;
+    const bool wasRefused =
+        rest.size() >= refused.size() && rest.compare(rest.size() - refused.size(), refused.size(), refused) == 0;
+    if (wasRefused) rest.erase(rest.size() - refused.size());
+    if (rest.empty()) return direction == "get" && wasRefused;
+    return rest.front() == ' ' && IsHexReport(rest.substr(1));
+}
+
+void ReportTrace::OnReport(const ChannelReport& event)
+{
+    if (failureStatus_ != 0) return;
+    if (!file_) {
+        // No device was reached yet: nothing was exchanged, and the file stays as it was.
+        if (event.outcome == ReportOutcome::NoDevice) return;
+        host::ClearSystemError();
+        host::WrittenFile created = host::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
+        if (created.heldByAnother) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
+        if (!created.stream) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+        file_ = std::move(created.stream);
+    }
+    const std::string line = TraceLine(event) + '\n';
+    host::ClearSystemError();
+    if (std::fputs(line.c_str(), file_.get()) == EOF || std::fflush(file_.get()) != 0)
+        Fail(EXIT_IO_ERROR, "cannot write the trace file");
+}
+
+void ReportTrace::Fail(int status, const char* what, std::string reason)
+{
+    failureStatus_ = status;
+    problem_ = std::string("neld: ") + what + " " + fileName_;
+    if (reason.empty()) reason = host::SystemErrorText();
+    if (!reason.empty()) problem_ += ": " + reason;
+    problem_ += '\n';
+}
+
+}  // namespace cli

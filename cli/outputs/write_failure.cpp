@@ -1,0 +1,37 @@
+#include "cli/outputs/write_failure.h"
+
+#include "host/files.h"
+
+namespace cli {
+namespace {
+
+struct NotedFailure {
+    std::FILE* stream = nullptr;
+    std::string reason;
+};
+
+// The first failure only: later ones are its echoes.
+NotedFailure noted;
+
+}  // namespace
+
+void WriteNotingFailure(std::FILE* stream, std::string_view text)
+{
+    host::ClearSystemError();
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+    if (std::ferror(stream) && noted.stream == nullptr) noted = {stream, host::SystemErrorText()};
+}
+
+std::optional<std::string> WriteFailure(std::FILE* stream)
+{
+    host::ClearSystemError();
+    const bool flushed = std::fflush(stream) == 0;
+    const std::string reason = flushed ? std::string() : host::SystemErrorText();
+    const NotedFailure earlier = noted.stream == stream ? noted : NotedFailure{};
+    if (noted.stream == stream) noted = {};
+    if (flushed && !std::ferror(stream)) return std::nullopt;
+    return earlier.reason.empty() ? reason : earlier.reason;
+}
+
+}  // namespace cli

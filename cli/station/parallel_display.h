@@ -1,0 +1,47 @@
+// The progress of `update --all`: on a terminal one line per device, each
+// fitted to the terminal's width at every redraw and redrawn in place;
+// otherwise (or under TERM=dumb) plain lines, one whenever a device passes
+// another tenth and one when it ends. Then the summary table.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/station/worker_report.h"
+
+namespace cli {
+
+// Whether the lines can be redrawn: a terminal that takes cursor movements.
+bool RedrawsInPlace(bool terminal);
+
+class ParallelDisplay {
+public:
+    using Columns = std::function<int()>;  // 0 when unknown
+    ParallelDisplay(std::FILE* out, bool redraw, Columns columns)
+        : out_(out), redraw_(redraw), columns_(std::move(columns))
+    {
+    }
+    void Show(const std::vector<WorkerReport>& reports);
+
+private:
+    std::FILE* out_;
+    bool redraw_;
+    Columns columns_;
+    bool drawn_ = false;
+    std::vector<int> shownTenths_;
+    std::vector<bool> shownEnd_;
+};
+
+// A device's progress line for a terminal `columns` wide, one column short of it.
+std::string DeviceLine(const WorkerReport& report, int columns);
+
+// The table: port, path (shortened; --json has it whole), identifier, seconds
+// and result, the columns that do not fit `columns` left out from the path on.
+void PrintSummary(const std::vector<WorkerReport>& reports, std::FILE* out, int columns);
+
+// How a device is named in a progress line: its port where known, else its path, shortened.
+std::string DeviceName(const NeldDevice& device);
+
+}  // namespace cli
