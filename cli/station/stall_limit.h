@@ -1,0 +1,16 @@
+// How long a worker may go without progress before it is taken as hung. Its
+// default is the longest the protocol itself waits for one reply, and a margin
+// for the process around it; `update --all` and the station share it.
+#pragma once
+
+#include <chrono>
+
+#include "protocol/transaction.h"
+
+namespace cli {
+
+inline constexpr std::chrono::milliseconds LONGEST_REPLY_WAIT{REPLY_POLL_INTERVAL_MS * REPLY_MAX_READS};
+inline constexpr std::chrono::milliseconds STALL_MARGIN{5000};
+inline constexpr std::chrono::milliseconds DEFAULT_STALL_LIMIT = LONGEST_REPLY_WAIT + STALL_MARGIN;
+
+}  // namespace cli
