@@ -1,9 +1,8 @@
 // The device protocol module: packets and commands, the packet channel and
-// its lookup of the target device, and transactions.
+// its lookup of the target device, and the default channel's free forms.
 #pragma once
 
 #include "protocol/channel.h"
 #include "protocol/channel_observer.h"
+#include "protocol/default_channel.h"
 #include "protocol/packet.h"
-#include "protocol/target_device.h"
-#include "protocol/transaction.h"

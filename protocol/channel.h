@@ -16,6 +16,9 @@
 
 inline constexpr const char* ExpectedIdentity = "Zembrolov_I.T. <NELD> ";
 
+inline constexpr unsigned REPLY_POLL_INTERVAL_MS = 10;
+inline constexpr std::uint16_t REPLY_MAX_READS = 2000;
+
 using NeldHidLibrary = HIDLibrary<DataUSB_t>;
 
 enum class PinResult { Pinned, Busy, Unreserved, OtherDevice };
@@ -87,7 +90,8 @@ private:
     std::vector<ChannelObserver*> observers_;
 };
 
-// The process's one channel, which the window and the free forms below use.
+// The process's one channel, which the window and the free forms of
+// default_channel.h use.
 Channel& DefaultChannel();
 
 // Enumerations of `library` list only `path` (every path when it is empty)

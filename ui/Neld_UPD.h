@@ -1,7 +1,7 @@
 // The main window: read the device identifier, open an update image, send it.
 #pragma once
 
-#include "protocol/target_device.h"
+#include "protocol/default_channel.h"
 #include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm {

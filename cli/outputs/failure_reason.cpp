@@ -3,8 +3,7 @@
 #include "cli/exit_codes.h"
 #include "platform/backend.h"
 #include "platform/device_name.h"
-#include "protocol/target_device.h"
-#include "protocol/transaction.h"
+#include "protocol/channel.h"
 
 namespace cli {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "protocol/transaction.h"
+#include "protocol/channel.h"
 
 namespace cli {
 

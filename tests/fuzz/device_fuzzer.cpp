@@ -21,7 +21,7 @@
 #include "fuzz_input.h"
 #include "sim/world/hid_world.h"
 #include "process_state.h"
-#include "protocol/target_device.h"
+#include "protocol/default_channel.h"
 #include "sample/sample_image.h"
 #include "update/update_sequencer.h"
 
