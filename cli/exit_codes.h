@@ -14,11 +14,13 @@ inline constexpr int EXIT_USAGE = 64;
 inline constexpr int EXIT_AMBIGUOUS = 65;    // --id matched more than one device
 inline constexpr int EXIT_NO_INPUT = 66;     // the file cannot be opened, or the history read
 inline constexpr int EXIT_NO_MATCH = 69;     // --port, --id or --device matched no device
+inline constexpr int EXIT_WORKER_LOST = 70;  // an --all worker ended without its result, not by a signal
 inline constexpr int EXIT_CANNOT_RESERVE = 71;  // the system refused the device's reservation
 inline constexpr int EXIT_CANNOT_CREATE = 73;  // the trace or history file cannot be written
 inline constexpr int EXIT_IO_ERROR = 74;     // a result could not be written out
 inline constexpr int EXIT_BUSY = 75;         // another process of ours is using the device
 inline constexpr int EXIT_WAIT_TIMEOUT = 124; // --wait ran out before a device appeared
+inline constexpr int EXIT_WORKER_NOT_STARTED = 126;  // an --all worker could not be started, as a shell's 126
 inline constexpr int EXIT_INTERRUPTED = 130; // a stop request: SIGINT, SIGTERM, SIGHUP, SIGQUIT, the console closed
 // `update --all` exits with this plus N when signal N ended a worker before
 // it told its result, as a shell reports a process a signal ended.
@@ -46,11 +48,13 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {EXIT_AMBIGUOUS, "`--id` matched more than one device"},
     {EXIT_NO_INPUT, "the image file cannot be opened; `history`: the history file exists but cannot be read (a folder, a FIFO, a device, no permission), or there is no home to find it in"},
     {EXIT_NO_MATCH, "`--port`, `--id` or `--device` matched no device"},
+    {EXIT_WORKER_LOST, "`update --all`: a worker ended without telling its result and not by a signal: it showed no progress for the `--stall` time, or did not stop soon after a stop request, and was ended, or it ended with an exit code of its own (on Windows, where a crash ends a process with an exit code, printed in hex)"},
     {EXIT_CANNOT_RESERVE, "the system refused the device's reservation for another reason than another `neld` holding it; nothing was sent"},
     {EXIT_CANNOT_CREATE, "the trace file cannot be created; the history file cannot be written after a successful update, or `--all` cannot make its private copy of the image"},
     {EXIT_IO_ERROR, "a result, a message or the trace could not be written (a full disk, a closed pipe); the update itself ran to its end"},
     {EXIT_BUSY, "busy: another `neld` is updating the device"},
     {EXIT_WAIT_TIMEOUT, "`--wait` ran out before a device appeared"},
+    {EXIT_WORKER_NOT_STARTED, "`update --all`: a worker could not be started (the system says why); its device was not touched"},
     {EXIT_SIGNAL_BASE, "`update --all`: a worker was ended by signal N before it told its result (137: killed)", "128 + N"},
     {EXIT_INTERRUPTED, "interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT, the console closed) between two steps of an update, while waiting, or between devices; `--all`: a stop was handed on to the workers"},
 };

@@ -8,6 +8,14 @@ std::size_t ReadChildOutput(ChildProcess::Os& os, char* buffer, std::size_t capa
 
 namespace {
 constexpr std::size_t kReadChunk = 4096;
+constexpr int kSignalStatusBase = 128;  // as a shell reports a process a signal ended
+}  // namespace
+
+int ChildEnd::Status() const
+{
+    if (!started) return CHILD_NOT_STARTED;
+    if (signal != 0) return kSignalStatusBase + signal;
+    return static_cast<int>(code);
 }
 
 bool ChildProcess::ReadLine(std::string& line)

@@ -46,8 +46,10 @@ int TerminalColumns(std::FILE* stream);
 // A request to stop the program (Ctrl-C, a termination request, a hang-up,
 // the console window closing, the user logging off, the machine shutting
 // down), noted while the scope lives instead of ending the process, so that
-// work in progress can stop at a point where it is safe to. A second request
-// while the first is not yet acted on ends the process as usual.
+// work in progress can stop at a point where it is safe to. A repeat of the
+// request soon after it, or one that reaches the whole process group, is the
+// same request; a person pressing Ctrl-C again later ends the process at once
+// (on Windows with status 130, once the stop had a moment to be recorded).
 class InterruptScope {
 public:
     InterruptScope();
@@ -56,10 +58,14 @@ public:
     InterruptScope& operator=(const InterruptScope&) = delete;
 
     static bool Requested();
+    // From now on no request ends the process at once: for an --all worker,
+    // whose parent decides how it stops.
+    static void TakeEveryStopAsOne();
 };
 
-// A write to a reader that went away fails with an error instead of ending
-// the process, for the whole life of the process and the programs it starts.
+// A write to a reader that went away, or past a file-size limit, fails with
+// an error instead of ending the process, for the whole life of the process
+// and the programs it starts.
 void IgnoreBrokenPipes();
 
 // A standard stream the caller left closed stays taken for the whole run, by

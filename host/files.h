@@ -93,6 +93,8 @@ public:
 
     // Empty when the file could not be made.
     const std::string& Name() const { return name_; }
+    // Why not, in the system's words.
+    const std::string& Problem() const { return problem_; }
     // Every child has opened it (or never will): nothing of it need stay.
     void ChildrenHaveIt();
 
@@ -101,6 +103,7 @@ public:
 private:
     std::unique_ptr<Os> os_;
     std::string name_;
+    std::string problem_;
 };
 
 // Creating (or replacing) a file the program writes, named as the user gave

@@ -2,6 +2,7 @@
 // their output read line by line.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,10 +10,28 @@
 
 namespace host {
 
+// The system's name of a signal ("SIGKILL"); "a signal" where it has none.
+std::string SignalName(int signal);
+
+// A child's exit code in the system's usual form: "exit status 3" on Linux,
+// "exit code 0xC0000005" (hex, as NTSTATUS codes are known) on Windows.
+std::string ExitCodeText(std::uint32_t code);
+
 // A child process of ours whose standard output and error we read line by
 // line, as one stream. Its standard input is a pipe that only we write to:
 // closing it, or our end, tells the child to stop.
 inline constexpr int CHILD_NOT_STARTED = -1;
+
+// How a child ended, as the system tells it.
+struct ChildEnd {
+    bool started = false;
+    std::string notStarted;  // the system's reason it could not be started
+    int signal = 0;          // the signal that ended it (Linux); 0 when it exited
+    std::uint32_t code = 0;  // its exit code; on Windows all 32 bits (an NTSTATUS for a crash)
+
+    // As a shell shows it: the code, 128 + the signal, or CHILD_NOT_STARTED.
+    int Status() const;
+};
 
 class ChildProcess {
 public:
@@ -30,9 +49,11 @@ public:
     bool ReadLine(std::string& line);
     // Ends the child's standard input, as this process ending would.
     void CloseInput();
-    // Waits for the child to end: its exit status, or 128 + the signal that
-    // ended it (Linux), or CHILD_NOT_STARTED.
-    int Wait();
+    // Ends the child at once (SIGKILL, TerminateProcess), from any thread,
+    // while or before another waits for it; nothing once it was waited for.
+    void Kill();
+    // Waits for the child to end.
+    ChildEnd Wait();
 
     struct Os;
 

@@ -55,7 +55,7 @@ Finished RunNeld(const std::vector<std::string>& arguments)
     Finished finished;
     EXPECT_TRUE(child.Started());
     for (std::string line; child.ReadLine(line);) finished.lines.push_back(line);
-    finished.status = child.Wait();
+    finished.status = child.Wait().Status();
     return finished;
 }
 
@@ -95,7 +95,9 @@ TEST(ChildProcessTest, AProgramThatCannotStartSaysSo)
     EXPECT_FALSE(child.Started());
     std::string line;
     EXPECT_FALSE(child.ReadLine(line));
-    EXPECT_EQ(child.Wait(), host::CHILD_NOT_STARTED);
+    const host::ChildEnd end = child.Wait();
+    EXPECT_EQ(end.Status(), host::CHILD_NOT_STARTED);
+    EXPECT_FALSE(end.notStarted.empty()) << "the system's reason";
 }
 
 // N devices, one worker process each, all at once: every device is updated,

@@ -4,10 +4,7 @@
 // behind.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,16 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "neld_process.h"
 #include "sample/sample_image.h"
 #include "temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kNeld = NELD_PROGRAM;
 // Long enough (about 1 s of real sleeps) to be stopped in the middle.
 constexpr std::size_t kRecords = 64;
 constexpr unsigned kAllDevices = 4;
@@ -37,112 +32,8 @@ constexpr unsigned kAllDevices = 4;
 constexpr auto kStopBound = std::chrono::milliseconds(2500);
 constexpr auto kOrphanPatience = std::chrono::seconds(10);
 
-// Orphaned workers come to this process, so none can slip away unseen.
-const bool kSubreaper = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
-
-// neld in a process group of its own, its stdout on a pipe of ours.
-class NeldRun {
-public:
-    NeldRun(const std::vector<std::string>& arguments, unsigned simulatedDevices)
-    {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-
-        std::vector<std::string> words{kNeld};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables{"NELD_SIMULATE_DEVICES=" + std::to_string(simulatedDevices)};
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            if (std::strncmp(*variable, "NELD_", 5) != 0) variables.emplace_back(*variable);
-        std::vector<char*> envp;
-        for (std::string& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
-        if (posix_spawn(&pid_, kNeld.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        ::close(ends[1]);
-        output_ = ends[0];
-    }
-    ~NeldRun()
-    {
-        CloseOutput();
-        if (pid_ > 0) ::kill(-pid_, SIGKILL);  // only after a failed expectation
-        ReapAll();
-    }
-    NeldRun(const NeldRun&) = delete;
-    NeldRun& operator=(const NeldRun&) = delete;
-
-    pid_t Pid() const { return pid_; }
-
-    // The next line of its output; false at the end.
-    bool ReadLine(std::string& line)
-    {
-        line.clear();
-        for (char c; output_ >= 0;) {
-            const ssize_t got = ::read(output_, &c, 1);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return !line.empty();
-            if (c == '\n') return true;
-            line += c;
-        }
-        return false;
-    }
-    void ReadToEnd()
-    {
-        for (std::string line; ReadLine(line);) {
-        }
-    }
-    void CloseOutput()
-    {
-        if (output_ >= 0) ::close(output_);
-        output_ = -1;
-    }
-
-    // Its wait status.
-    int Wait()
-    {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return status;
-    }
-
-    // Waits for every other child (orphaned workers); false when one is still
-    // there after the patience runs out.
-    static bool ReapAll()
-    {
-        const auto end = Clock::now() + kOrphanPatience;
-        for (;;) {
-            int status = 0;
-            const pid_t done = ::waitpid(-1, &status, WNOHANG);
-            if (done < 0) return errno == ECHILD;
-            if (done == 0 && Clock::now() > end) return false;
-            if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-    // True while some child of ours is still running.
-    static bool ChildrenLeft()
-    {
-        int status = 0;
-        return ::waitpid(-1, &status, WNOHANG) >= 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-};
+using test::NeldRun;
+using test::kSubreaper;
 
 // Every history line, each of which must be a JSON object.
 std::vector<nlohmann::json> HistoryOf(const std::filesystem::path& file)
@@ -168,7 +59,9 @@ void ExpectEachDeviceRecordedOnce(const std::filesystem::path& history, unsigned
 }
 
 enum class Mode { Single, Each, All };
-enum class Stop { Interrupt, Terminate, HangUp, ReaderGone };
+// The twice forms send the signal again at once, well within a millisecond:
+// a hang-up's two signals, or Ctrl-C reaching the group twice.
+enum class Stop { Interrupt, Terminate, HangUp, ReaderGone, InterruptTwice, HangUpTwice };
 enum class Target { Process, Group };
 
 struct Row {
@@ -180,7 +73,7 @@ struct Row {
 std::string NameOf(const ::testing::TestParamInfo<Row>& info)
 {
     const char* modes[] = {"Single", "Each", "All"};
-    const char* stops[] = {"Sigint", "Sigterm", "Sighup", "ReaderGone"};
+    const char* stops[] = {"Sigint", "Sigterm", "Sighup", "ReaderGone", "SigintTwice", "SighupTwice"};
     const Row& row = info.param;
     std::string name = std::string(modes[static_cast<int>(row.mode)]) + stops[static_cast<int>(row.stop)];
     if (row.stop != Stop::ReaderGone) name += row.target == Target::Group ? "ToGroup" : "ToProcess";
@@ -196,6 +89,8 @@ std::vector<Row> Rows()
             // The --all parent alone, above, and with its workers.
             if (mode == Mode::All && stop != Stop::ReaderGone) rows.push_back({mode, stop, Target::Group});
         }
+        for (const Stop stop : {Stop::InterruptTwice, Stop::HangUpTwice})
+            for (const Target target : {Target::Process, Target::Group}) rows.push_back({mode, stop, target});
     }
     return rows;
 }
@@ -203,9 +98,11 @@ std::vector<Row> Rows()
 int SignalOf(Stop stop)
 {
     switch (stop) {
-    case Stop::Interrupt: return SIGINT;
+    case Stop::Interrupt:
+    case Stop::InterruptTwice: return SIGINT;
     case Stop::Terminate: return SIGTERM;
-    case Stop::HangUp: return SIGHUP;
+    case Stop::HangUp:
+    case Stop::HangUpTwice: return SIGHUP;
     case Stop::ReaderGone: break;
     }
     return 0;
@@ -234,7 +131,9 @@ TEST_P(StopTest, EachDeviceIsRecordedOnceAndNothingOutlivesTheRun)
     if (row.stop == Stop::ReaderGone) {
         run.CloseOutput();
     } else {
-        ::kill(row.target == Target::Group ? -run.Pid() : run.Pid(), SignalOf(row.stop));
+        const pid_t to = row.target == Target::Group ? -run.Pid() : run.Pid();
+        ::kill(to, SignalOf(row.stop));
+        if (row.stop == Stop::InterruptTwice || row.stop == Stop::HangUpTwice) ::kill(to, SignalOf(row.stop));
         run.ReadToEnd();
     }
     const int status = run.Wait();
@@ -310,6 +209,96 @@ TEST(StopKillTest, WhoeverSurvivesRecordsEachDeviceOnce)
         std::multiset<int> codes;
         for (const auto& line : HistoryOf(history)) codes.insert(line.value("code", -1));
         EXPECT_EQ(codes, c.codes) << (c.parent ? "parent killed" : "worker killed");
+    }
+}
+
+// An --all worker killed after it wrote its history line and before it sent
+// its result: its own line stands for it, so each device is recorded once and
+// the run, whose every update went through, succeeded.
+TEST(StopKillTest, AWorkerKilledBetweenItsRecordAndItsResultIsRecordedOnce)
+{
+    ASSERT_TRUE(kSubreaper);
+    const test::TempDir dir("neld_kill_window");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(2)).string();
+    const std::filesystem::path history = dir.Path() / "history.jsonl";
+    for (const bool json : {false, true}) {
+        std::filesystem::remove(history);
+        std::vector<std::string> arguments{"--simulate", "--history", history.string(), "update", "--all", image};
+        if (json) arguments.insert(arguments.begin(), "--json");
+        test::NeldSpawn spawn;
+        spawn.environment = {std::string("LD_PRELOAD=") + NELD_KILLED_AFTER_RECORD, "ASAN_OPTIONS=verify_asan_link_order=0"};
+        NeldRun run(arguments, kAllDevices, spawn);
+        ASSERT_GT(run.Pid(), 0);
+        std::vector<nlohmann::json> events;
+        for (std::string line; run.ReadLine(line);) events.push_back(nlohmann::json::parse(line, nullptr, false));
+        const int status = run.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << json;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << json;
+        EXPECT_TRUE(NeldRun::ReapAll());
+        ExpectEachDeviceRecordedOnce(history, kAllDevices);
+        for (const auto& line : HistoryOf(history)) EXPECT_EQ(line.value("code", -1), 0) << line;
+        if (!json) continue;
+        unsigned devices = 0;
+        for (const auto& event : events) {
+            if (!event.is_object() || event.value("event", "") != "device") continue;
+            ++devices;
+            EXPECT_EQ(event.value("exit", -1), 0) << event;
+            EXPECT_EQ(event.value("result", ""), "update succeeded") << event;
+        }
+        EXPECT_EQ(devices, kAllDevices);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().value("event", ""), "summary");
+    }
+}
+
+// A worker that hangs (stopped, here) is ended once it has shown no progress
+// for the stall limit, or soon after a stop request the parent handed on,
+// and is recorded; the others go on, or stop, as they would.
+TEST(StopKillTest, AHungWorkerIsEndedAndRecorded)
+{
+    ASSERT_TRUE(kSubreaper);
+    struct Row {
+        const char* name;
+        std::vector<std::string> stall;
+        bool interrupt;  // the parent, once the worker hangs
+        int exit;
+        std::multiset<int> codes;
+    };
+    const Row rows[] = {
+        {"no progress for 1 s", {"--stall", "1"}, false, 70, {0, 0, 0, 70}},
+        {"a stop while it hangs", {}, true, 130, {32, 32, 32, 70}},
+    };
+    for (const Row& row : rows) {
+        const test::TempDir dir("neld_hung_worker");
+        const std::string image = dir.Write("image.neld", sample::MakeImage(kRecords)).string();
+        const std::filesystem::path history = dir.Path() / "history.jsonl";
+        std::vector<std::string> arguments{"--simulate", "--json", "--history", history.string(), "update", "--all"};
+        arguments.insert(arguments.end(), row.stall.begin(), row.stall.end());
+        arguments.push_back(image);
+        NeldRun run(arguments, kAllDevices);
+        ASSERT_GT(run.Pid(), 0);
+        std::string first;
+        ASSERT_TRUE(run.ReadLine(first)) << "no progress";
+        const std::vector<pid_t> workers = ChildrenOf(run.Pid());
+        ASSERT_EQ(workers.size(), kAllDevices);
+        ::kill(workers.front(), SIGSTOP);
+        if (row.interrupt) ::kill(run.Pid(), SIGINT);
+        std::string last;
+        for (std::string line; run.ReadLine(line);) last = line;
+        const int status = run.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << row.name;
+        EXPECT_EQ(WEXITSTATUS(status), row.exit) << row.name;
+        EXPECT_TRUE(NeldRun::ReapAll()) << row.name;
+        ExpectEachDeviceRecordedOnce(history, kAllDevices);
+        std::multiset<int> codes;
+        for (const auto& line : HistoryOf(history)) {
+            codes.insert(line.value("code", -1));
+            if (line.value("code", -1) != 70) continue;
+            EXPECT_NE(line.value("result", "").find("the worker was ended: it "), std::string::npos) << line;
+        }
+        EXPECT_EQ(codes, row.codes) << row.name;
+        const auto summary = nlohmann::json::parse(last, nullptr, false);
+        EXPECT_TRUE(summary.is_object() && summary.value("event", "") == "summary") << last;
     }
 }
 

@@ -71,7 +71,7 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
     const WaitPolicy wait = options.Wait();
     if (options.each)
         return RunStation(channel, {options.SelectionWith(device), update, options.maxDevices, wait}, console);
-    if (options.all) return RunAll(channel, {options.SelectionWith(device), update, simulate, wait}, console);
+    if (options.all) return RunAll(channel, {options.SelectionWith(device), update, simulate, wait, options.stallLimit}, console);
     RunOutcome choice = Choose(channel, options, device, console, update.device);
     if (choice.Failed()) {
         choice.command = "update";

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "cli/commands/explicit_selection.h"
 
@@ -49,6 +50,9 @@ void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
     update.add_flag("--each", options.each,
                     "station mode: update every device plugged in, one after another, until interrupted");
     update.add_flag("--all", options.all, "update every connected NELD device at once, one process each");
+    options.stallOption =
+        update.add_option(STALL_OPTION, options.stallText, "--all: end a worker that shows no progress for SECONDS")
+            ->option_text("SECONDS");
     update.add_option("--max-devices", options.maxDevices)->group("");
     update.add_flag("--identify-first", options.identifyFirst)->group("");
     update.add_flag("--worker", options.worker)->group("");
@@ -86,6 +90,12 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
         errno = 0;
         const unsigned long long count = std::strtoull(text.c_str(), nullptr, kDecimal);
         options.historyCount = errno == ERANGE || count > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(count);
+    }
+    if (options.stallOption != nullptr && options.stallOption->count() != 0) {
+        if (!options.all) return std::string(STALL_OPTION) + " can be used only with --all";
+        const std::optional<std::chrono::milliseconds> limit = ParseStallLimit(options.stallText);
+        if (!limit) return StallLimitProblem(options.stallText);
+        options.stallLimit = *limit;
     }
     if (options.each && options.all) return "--each and --all cannot be used together";
     // Every worker would write the one trace file.

@@ -2,12 +2,14 @@
 // JSON and the history, added to the command line beside the others.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
 #include "cli/devices/device_selection.h"
 #include "cli/outputs/history.h"
 #include "cli/devices/wait_for_device.h"
+#include "cli/station/stall_limit.h"
 
 namespace CLI {
 class App;
@@ -31,8 +33,11 @@ struct StationOptions {
     std::string imageName;       // hidden: an --all worker's image as its parent's user named it
     std::string historyCountText;  // as typed; checked into historyCount
     std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
+    std::string stallText;  // as typed; checked into stallLimit
+    std::chrono::milliseconds stallLimit = DEFAULT_STALL_LIMIT;
     CLI::Option* wait = nullptr;
     CLI::Option* historyCountOption = nullptr;
+    CLI::Option* stallOption = nullptr;
     SelectionSources fromEnvironment;  // which selection values NELD_* gave
 
     Selection SelectionWith(const std::string& device) const;

@@ -24,6 +24,10 @@ bool StopRequested()
 
 void RequestStop() { requestedHere = true; }
 void ClearStopRequest() { requestedHere = false; }
-void StopWhenInputEnds() { watchingInput = true; }
+void StopWhenInputEnds()
+{
+    watchingInput = true;
+    host::InterruptScope::TakeEveryStopAsOne();
+}
 
 }  // namespace cli

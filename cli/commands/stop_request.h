@@ -27,7 +27,8 @@ bool StopRequested();
 void RequestStop();  // as a signal would; for tests
 void ClearStopRequest();
 
-// From now on the end of the standard input is a stop request too.
+// From now on the end of the standard input is a stop request too, and no
+// signal ends the process at once: for an --all worker, whose parent decides.
 void StopWhenInputEnds();
 
 }  // namespace cli

@@ -1,12 +1,15 @@
 #include "cli/station/parallel_update.h"
 
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "cli/exit_codes.h"
+#include "cli/outputs/history_lookup.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/station/parallel_display.h"
 #include "cli/commands/stop_request.h"
@@ -29,8 +32,12 @@ std::vector<NeldDevice> DevicesToUpdate(Channel& channel, const Selection& selec
     return chosen;
 }
 
-// How often the parent looks for a stop request while its workers run.
+using Clock = std::chrono::steady_clock;
+
+// How often the parent looks for a stop request, and for a worker that hangs, while its workers run.
 constexpr auto kStopCheckInterval = std::chrono::milliseconds(100);
+// How long a worker has to stop once asked: a step, and the record after it.
+constexpr auto kStopGrace = std::chrono::seconds(3);
 
 // A worker records its own device where the parent would, so that the record
 // is made even when the parent is gone.
@@ -62,21 +69,25 @@ struct Board {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<WorkerReport> reports;
+    std::vector<Clock::time_point> heard;  // when each worker last said something
     std::size_t running = 0;
     std::size_t changes = 0;  // so that a look for a stop request redraws nothing
 };
 
-void ReadWorker(Board& board, std::size_t index, host::ChildProcess& worker)
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void ReadWorker(Board& board, std::size_t index, host::ChildProcess& worker, Clock::time_point started)
 {
     for (std::string line; worker.ReadLine(line);) {
         const std::lock_guard<std::mutex> locked(board.lock);
         board.reports[index].Take(line);
+        board.heard[index] = Clock::now();
         ++board.changes;
         board.changed.notify_one();
     }
-    const int status = worker.Wait();
+    const host::ChildEnd end = worker.Wait();
     const std::lock_guard<std::mutex> locked(board.lock);
-    board.reports[index].Ended(status);
+    board.reports[index].Ended(end, SecondsSince(started));
     --board.running;
     ++board.changes;
     board.changed.notify_one();
@@ -117,35 +128,79 @@ bool EveryWorkerHasItsImage(const std::vector<WorkerReport>& reports)
     return true;
 }
 
-WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices, host::FileForChildren& copy,
-                      const Console& console)
+// A worker that ended after its record but before its result is found by
+// that record, which then stands for its result, so that no device is
+// recorded twice. Looked at once each, as each ends.
+void TakeOwnRecords(std::vector<WorkerReport>& reports, std::vector<bool>& looked, const HistoryChoice& history,
+                    std::uint64_t historyBefore, const std::string& sha256)
 {
-    const std::string& image = copy.Name();
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        WorkerReport& report = reports[i];
+        if (!report.finished || report.recorded || looked[i]) continue;
+        looked[i] = true;
+        if (const std::optional<UpdateRecord> own = RecordSince(history, historyBefore, report.device.path, sha256))
+            report.FoundRecorded(own->code, own->result, own->seconds);
+    }
+}
+
+std::string Seconds(std::chrono::milliseconds limit)
+{
+    const double seconds = std::chrono::duration<double>(limit).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+// Ends each worker that has not ended and has said nothing for `limit` since
+// `since` (or since it last said something, when that is later).
+void EndSilentWorkers(Board& board, std::vector<std::unique_ptr<host::ChildProcess>>& workers, Clock::time_point since,
+                      std::chrono::milliseconds limit, const std::string& why)
+{
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = 0; i < workers.size(); ++i) {
+        WorkerReport& report = board.reports[i];
+        if (report.finished || !report.endedBecause.empty() || now - std::max(since, board.heard[i]) < limit) continue;
+        report.EndedByParent(why);
+        workers[i]->Kill();
+    }
+}
+
+WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& devices, host::FileForChildren& copy,
+                      const ImageFacts& image, std::uint64_t historyBefore, const Console& console)
+{
     Board board;
     for (const NeldDevice& device : devices) {
         WorkerReport report;
         report.device = device;
+        report.image = image;
         board.reports.push_back(report);
     }
     const std::filesystem::path program = host::OwnExecutable();
     std::vector<std::unique_ptr<host::ChildProcess>> workers;
+    const Clock::time_point started = Clock::now();
     for (const NeldDevice& device : devices)
-        workers.push_back(std::make_unique<host::ChildProcess>(program, WorkerArguments(job, device, image)));
+        workers.push_back(std::make_unique<host::ChildProcess>(program, WorkerArguments(job, device, copy.Name())));
+    board.heard.assign(devices.size(), started);
 
     std::vector<std::thread> readers;
     board.running = devices.size();
     for (std::size_t i = 0; i < devices.size(); ++i)
-        readers.emplace_back(ReadWorker, std::ref(board), i, std::ref(*workers[i]));
+        readers.emplace_back(ReadWorker, std::ref(board), i, std::ref(*workers[i]), started);
+    const std::string stalled = "it showed no progress for " + Seconds(job.stallLimit);
+    const std::string unstopped = "it had not stopped " + Seconds(kStopGrace) + " after the stop request";
 
     ParallelDisplay display(console.err, RedrawsInPlace(console.errIsTerminal),
                             [&console] { return host::TerminalColumns(console.err); });
     std::vector<int> shown(devices.size(), -1);
     std::vector<bool> ended(devices.size(), false);
+    std::vector<bool> looked(devices.size(), false);
     bool stopped = false;
+    Clock::time_point stoppedAt;
     bool copyReleased = false;
     {
         std::unique_lock<std::mutex> locked(board.lock);
         for (;;) {
+            TakeOwnRecords(board.reports, looked, job.update.history, historyBefore, image.sha256);
             if (job.update.json) PrintJsonProgress(board.reports, shown, ended, console.out);
             else display.Show(board.reports);
             if (!copyReleased && EveryWorkerHasItsImage(board.reports)) {
@@ -156,8 +211,12 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
             const std::size_t shownChanges = board.changes;
             while (board.changes == shownChanges) {
                 board.changed.wait_for(locked, kStopCheckInterval);
+                // A hung worker would hold the run for ever, stopped or not.
+                EndSilentWorkers(board, workers, started, job.stallLimit, stalled);
+                if (stopped) EndSilentWorkers(board, workers, stoppedAt, kStopGrace, unstopped);
                 if (stopped || !StopRequested()) continue;
                 stopped = true;
+                stoppedAt = Clock::now();
                 for (auto& worker : workers) worker->CloseInput();
             }
         }
@@ -216,8 +275,11 @@ RunOutcome RunAll(Channel& channel, const ParallelJob& given, const Console& con
     // the user named.
     host::FileForChildren copy(imageBuffer, imageLength);
     if (copy.Name().empty())
-        return imageCheck.Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + job.update.imageArgument + " for the workers");
-    const WorkersRun run = RunWorkers(job, devices, copy, console);
+        return imageCheck.Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + job.update.imageArgument +
+                                                       " for the workers" +
+                                                       (copy.Problem().empty() ? "" : ": " + copy.Problem()));
+    const std::uint64_t historyBefore = HistoryEnd(job.update.history);
+    const WorkersRun run = RunWorkers(job, devices, copy, *imageCheck.image, historyBefore, console);
     RecordHistory(job, *imageCheck.image, run.reports, console.err);
     if (!job.update.json) PrintSummary(run.reports, console.out, host::TerminalColumns(console.out));
     RunOutcome summary = Summary(run.reports);

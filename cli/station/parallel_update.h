@@ -7,6 +7,7 @@
 #include "cli/devices/device_selection.h"
 #include "cli/commands/update_command.h"
 #include "cli/devices/wait_for_device.h"
+#include "cli/station/stall_limit.h"
 
 namespace cli {
 
@@ -15,6 +16,7 @@ struct ParallelJob {
     UpdateJob update;
     bool simulate = false;  // the workers use the simulated world too
     WaitPolicy wait;        // for the first device to be there
+    std::chrono::milliseconds stallLimit = DEFAULT_STALL_LIMIT;  // a worker without progress this long is ended
 };
 
 // 0 only when every device was updated; EXIT_INTERRUPTED when a stop request

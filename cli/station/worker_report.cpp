@@ -51,18 +51,47 @@ bool WorkerReport::TakeDocument(const std::string& line)
     return true;
 }
 
-void WorkerReport::Ended(int status)
+void WorkerReport::Ended(const host::ChildEnd& end, double seconds)
 {
     finished = true;
     if (hasResult) return;
-    // It crashed, or was killed, before it could say how its update went.
+    // It could not start, crashed, hung or was killed before it could say how its update went.
     outcome.command = "update";
     outcome.device = device;
-    std::string why = status == host::CHILD_NOT_STARTED
-                          ? std::string("the worker could not be started")
-                          : "the worker ended without a result (exit status " + std::to_string(status) + ")";
+    outcome.image = image;
+    outcome.seconds = seconds;
+    int status = EXIT_WORKER_LOST;
+    std::string why;
+    if (!end.started) {
+        status = EXIT_WORKER_NOT_STARTED;
+        why = "the worker could not be started";
+        if (!end.notStarted.empty()) why += ": " + end.notStarted;
+    } else if (!endedBecause.empty()) {
+        why = "the worker was ended: " + endedBecause;
+    } else if (end.signal != 0) {
+        status = end.Status();
+        why = "the worker was ended by signal " + std::to_string(end.signal) + " (" + host::SignalName(end.signal) +
+              ") before it told its result";
+    } else {
+        why = "the worker ended without a result (" + host::ExitCodeText(end.code) + ")";
+    }
     if (!message.empty()) why += ": " + message;
-    outcome.Fail(status > 0 ? status : EXIT_FAILED, why);
+    outcome.Fail(status, why);
+    outcome.code = status;
+    outcome.result = why;
+}
+
+void WorkerReport::FoundRecorded(int code, const std::string& result, double seconds)
+{
+    recorded = true;
+    outcome.code = code;
+    outcome.result = result;
+    outcome.seconds = seconds;
+    if (code != 0) return;
+    // The update went through; only telling it was cut short.
+    outcome.status = EXIT_OK;
+    outcome.reasons.clear();
+    outcome.notes.push_back("the worker ended before it told its result; its own record is kept");
 }
 
 std::string WorkerReport::Result() const

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 
 #include "host/processes.h"
 
@@ -19,8 +23,11 @@ struct ChildProcess::Os {
     pid_t pid = -1;
     int output = -1;
     int input = -1;
+    // Held while the child is reaped, so that Kill never signals a process
+    // ID the system may already have given to another.
+    std::mutex reaping;
     bool waited = false;
-    int status = CHILD_NOT_STARTED;
+    ChildEnd end;
 };
 
 std::size_t ReadChildOutput(ChildProcess::Os& os, char* buffer, std::size_t capacity)
@@ -33,8 +40,6 @@ std::size_t ReadChildOutput(ChildProcess::Os& os, char* buffer, std::size_t capa
 }
 
 namespace {
-
-constexpr int kSignalStatusBase = 128;
 
 class SpawnActions {
 public:
@@ -54,8 +59,12 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     : os_(std::make_unique<Os>())
 {
     int ends[2], inputEnds[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        os_->end.notStarted = std::strerror(errno);
+        return;
+    }
     if (::pipe2(inputEnds, O_CLOEXEC) != 0) {
+        os_->end.notStarted = std::strerror(errno);
         ::close(ends[0]);
         ::close(ends[1]);
         return;
@@ -79,8 +88,10 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     if (failed != 0) {
         ::close(ends[0]);
         ::close(inputEnds[1]);
+        os_->end.notStarted = std::strerror(failed);
         return;
     }
+    os_->end.started = true;
     os_->pid = pid;
     os_->output = ends[0];
     os_->input = inputEnds[1];
@@ -102,19 +113,41 @@ void ChildProcess::CloseInput()
 
 bool ChildProcess::Started() const { return os_->pid > 0; }
 
-int ChildProcess::Wait()
+std::string SignalName(int signal)
 {
-    if (!Started() || os_->waited) return os_->status;
+    const char* abbreviation = ::sigabbrev_np(signal);
+    return abbreviation != nullptr ? std::string("SIG") + abbreviation : std::string("a signal");
+}
+
+std::string ExitCodeText(std::uint32_t code) { return "exit status " + std::to_string(code); }
+
+void ChildProcess::Kill()
+{
+    const std::lock_guard<std::mutex> reaping(os_->reaping);
+    if (Started() && !os_->waited) ::kill(os_->pid, SIGKILL);
+}
+
+ChildEnd ChildProcess::Wait()
+{
+    if (!Started()) return os_->end;
+    // Seen ended without reaping it, then reaped under the lock.
+    siginfo_t seen {};
+    int result;
+    do {
+        result = ::waitid(P_PID, static_cast<id_t>(os_->pid), &seen, WEXITED | WNOWAIT);
+    } while (result != 0 && errno == EINTR);
+    const std::lock_guard<std::mutex> reaping(os_->reaping);
+    if (os_->waited) return os_->end;
     int status = 0;
     pid_t done;
     do {
         done = ::waitpid(os_->pid, &status, 0);
     } while (done < 0 && errno == EINTR);
     os_->waited = true;
-    if (done != os_->pid) return os_->status;
-    if (WIFEXITED(status)) os_->status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) os_->status = kSignalStatusBase + WTERMSIG(status);
-    return os_->status;
+    if (done != os_->pid) return os_->end;
+    if (WIFEXITED(status)) os_->end.code = static_cast<std::uint32_t>(WEXITSTATUS(status));
+    else if (WIFSIGNALED(status)) os_->end.signal = WTERMSIG(status);
+    return os_->end;
 }
 
 }  // namespace host

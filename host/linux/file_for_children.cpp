@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "host/files.h"
 #include "platform/linux/unique_fd.h"
@@ -22,6 +23,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length)
     while (length > 0) {
         const ssize_t written = ::write(fd, bytes, length);
         if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = ENOSPC;
         if (written <= 0) return false;
         bytes += written;
         length -= static_cast<std::size_t>(written);
@@ -33,7 +35,10 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t length)
 
 FileForChildren::FileForChildren(const std::uint8_t* bytes, std::size_t length) : os_(std::make_unique<Os>())
 {
-    if (!os_->fd.valid() || !WriteAll(os_->fd.get(), bytes, length)) return;
+    if (!os_->fd.valid() || !WriteAll(os_->fd.get(), bytes, length)) {
+        problem_ = std::strerror(errno);
+        return;
+    }
     name_ = "/proc/self/fd/" + std::to_string(os_->fd.get());
 }
 

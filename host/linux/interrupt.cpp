@@ -2,7 +2,12 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cstdint>
+
+#include "host/stop_repeats.h"
 
 namespace host {
 namespace {
@@ -12,13 +17,29 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
+constexpr std::int64_t kMsPerSecond = 1000;
+constexpr std::int64_t kNsPerMs = 1000 * 1000;
+
 volatile sig_atomic_t requested = 0;
+// Touched only by the handler, which no other of these signals interrupts.
+StopRepeats repeats;
 struct sigaction previous[kSignalCount];
+
+std::int64_t NowMs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);  // safe in a signal handler
+    return static_cast<std::int64_t>(now.tv_sec) * kMsPerSecond + now.tv_nsec / kNsPerMs;
+}
+
+// Ctrl-C and Ctrl-\ come from a person at the terminal.
+StopSource SourceOf(int signal) { return signal == SIGINT || signal == SIGQUIT ? StopSource::Keys : StopSource::System; }
 
 void OnSignal(int signal)
 {
-    if (requested != 0) {
-        // Asked twice: the user wants out now.
+    const StopMeaning meaning = repeats.Take(SourceOf(signal), NowMs());
+    if (meaning == StopMeaning::OutNow) {
+        // Asked again later: the user wants out now.
         ::signal(signal, SIG_DFL);
         ::raise(signal);
         return;
@@ -31,9 +52,12 @@ void OnSignal(int signal)
 InterruptScope::InterruptScope()
 {
     requested = 0;
+    repeats.Forget();
     struct sigaction action {};
     action.sa_handler = &OnSignal;
+    // One request is taken whole before the next is looked at.
     sigemptyset(&action.sa_mask);
+    for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);
     // A sleep or a read cut short by the signal resumes; the flag is looked at between steps.
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, &previous[i]);
@@ -47,7 +71,15 @@ InterruptScope::~InterruptScope()
 
 bool InterruptScope::Requested() { return requested != 0; }
 
-void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+void InterruptScope::TakeEveryStopAsOne() { repeats.TakeEveryStopAsOne(); }
+
+// A write past a file-size limit (ulimit -f, LimitFSIZE=) fails with EFBIG
+// instead of ending the process, so it is told as any other failed write.
+void IgnoreBrokenPipes()
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool StandardInputEnded()
 {

@@ -4,11 +4,13 @@
 // other child holds them open and each pipe's end is seen.
 #include <windows.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "host/processes.h"
 #include "platform/open_file.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/system_message.h"
 
 namespace host {
 
@@ -17,7 +19,7 @@ struct ChildProcess::Os {
     HANDLE output = nullptr;
     HANDLE input = nullptr;
     bool waited = false;
-    int status = CHILD_NOT_STARTED;
+    ChildEnd end;
 };
 
 std::size_t ReadChildOutput(ChildProcess::Os& os, char* buffer, std::size_t capacity)
@@ -44,6 +46,11 @@ std::u16string Wide(const std::filesystem::path& path)
     return std::u16string(native.begin(), native.end());
 }
 
+// The exit code a child ended by Kill gets, as Task Manager's "End task" gives.
+constexpr UINT kKilledExitCode = 1;
+
+std::string NotStartedReason() { return platform::win32::SystemMessage(GetLastError()); }
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments)
@@ -55,26 +62,30 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     const std::wstring program16 = program.native();
 
     const std::lock_guard<std::mutex> starting(StartLock());
-    OwnedHandle readEnd, writeEnd;
-    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), nullptr, 0)) return;
-    if (!SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return;
-    OwnedHandle inputRead, inputWrite;
-    if (!CreatePipe(inputRead.Out(), inputWrite.Out(), nullptr, 0)) return;
-    if (!SetHandleInformation(inputRead.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return;
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inputRead.Get();
-    startup.hStdOutput = writeEnd.Get();
-    // Its messages come through us, never among the lines we redraw.
-    startup.hStdError = writeEnd.Get();
+    OwnedHandle readEnd, writeEnd, inputRead, inputWrite;
     PROCESS_INFORMATION started{};
-    std::wstring mutableLine(line.begin(), line.end());
-    if (!CreateProcessW(program16.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &started))
+    const auto start = [&] {
+        if (!CreatePipe(readEnd.Out(), writeEnd.Out(), nullptr, 0)) return false;
+        if (!SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return false;
+        if (!CreatePipe(inputRead.Out(), inputWrite.Out(), nullptr, 0)) return false;
+        if (!SetHandleInformation(inputRead.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return false;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = inputRead.Get();
+        startup.hStdOutput = writeEnd.Get();
+        // Its messages come through us, never among the lines we redraw.
+        startup.hStdError = writeEnd.Get();
+        std::wstring mutableLine(line.begin(), line.end());
+        return CreateProcessW(program16.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                              &startup, &started) != FALSE;
+    };
+    if (!start()) {
+        os_->end.notStarted = NotStartedReason();
         return;
+    }
     CloseHandle(started.hThread);
+    os_->end.started = true;
     os_->process = started.hProcess;
     os_->output = readEnd.Release();
     os_->input = inputWrite.Release();
@@ -97,14 +108,29 @@ void ChildProcess::CloseInput()
 
 bool ChildProcess::Started() const { return os_->process != nullptr; }
 
-int ChildProcess::Wait()
+std::string SignalName(int) { return "a signal"; }
+
+std::string ExitCodeText(std::uint32_t code)
 {
-    if (!Started() || os_->waited) return os_->status;
+    char text[sizeof "exit code 0x00000000"];
+    std::snprintf(text, sizeof text, "exit code 0x%08X", static_cast<unsigned>(code));
+    return text;
+}
+
+void ChildProcess::Kill()
+{
+    // The handle keeps the process's ID from being reused until it is closed.
+    if (Started()) TerminateProcess(os_->process, kKilledExitCode);
+}
+
+ChildEnd ChildProcess::Wait()
+{
+    if (!Started() || os_->waited) return os_->end;
     WaitForSingleObject(os_->process, INFINITE);
     DWORD code = 0;
     os_->waited = true;
-    if (GetExitCodeProcess(os_->process, &code)) os_->status = static_cast<int>(code);
-    return os_->status;
+    if (GetExitCodeProcess(os_->process, &code)) os_->end.code = code;
+    return os_->end;
 }
 
 }  // namespace host

@@ -3,33 +3,58 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 
+#include "host/stop_repeats.h"
 #include "host/windows/console_events.h"
 
 namespace host {
 namespace {
 
 std::atomic<bool> requested{false};
+// Each event has a thread of its own.
+std::mutex repeatsLock;
+StopRepeats repeats;
 
-BOOL WINAPI OnConsoleEvent(DWORD event) { return win32::AnswerConsoleEvent(event, win32::kEndingGraceMs); }
+void EndProcess(UINT status) { ::ExitProcess(status); }
+
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    return win32::AnswerConsoleEvent(event, {win32::kEndingGraceMs, win32::kInsistingGraceMs, &EndProcess});
+}
+
+StopMeaning Take(StopSource source)
+{
+    const std::lock_guard<std::mutex> locked(repeatsLock);
+    return repeats.Take(source, static_cast<std::int64_t>(::GetTickCount64()));
+}
 
 }  // namespace
 
 namespace win32 {
 
-BOOL AnswerConsoleEvent(DWORD event, DWORD graceMs)
+BOOL AnswerConsoleEvent(DWORD event, const ConsoleEventTimes& times)
 {
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-        // Asked twice: the default handler ends the process.
-        if (requested.exchange(true)) return FALSE;
+        if (Take(StopSource::Keys) != StopMeaning::OutNow) {
+            requested = true;
+            return TRUE;
+        }
+        // Asked again later: out now, as interrupted, once the stop already
+        // asked for had a moment to be recorded; the program's own exit ends
+        // the wait sooner.
+        ::Sleep(times.insistingGraceMs);
+        times.endProcess(STOP_EXIT_STATUS);
         return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+        Take(StopSource::System);
         requested = true;
-        ::Sleep(graceMs);
+        ::Sleep(times.endingGraceMs);
         return TRUE;
     default:
         return FALSE;
@@ -41,6 +66,10 @@ BOOL AnswerConsoleEvent(DWORD event, DWORD graceMs)
 InterruptScope::InterruptScope()
 {
     requested = false;
+    {
+        const std::lock_guard<std::mutex> locked(repeatsLock);
+        repeats.Forget();
+    }
     ::SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
 }
 
@@ -51,6 +80,12 @@ InterruptScope::~InterruptScope()
 }
 
 bool InterruptScope::Requested() { return requested; }
+
+void InterruptScope::TakeEveryStopAsOne()
+{
+    const std::lock_guard<std::mutex> locked(repeatsLock);
+    repeats.TakeEveryStopAsOne();
+}
 
 }  // namespace host
 

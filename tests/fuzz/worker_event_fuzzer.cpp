@@ -31,13 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::InputReader input(data, size);
     // A process's end: an exit status, 128 and a signal, or not started.
     const int status = static_cast<int>(input.Byte()) - 1;
+    host::ChildEnd end;
+    end.started = status != host::CHILD_NOT_STARTED;
+    if (status > 128) end.signal = status - 128;
+    else if (status >= 0) end.code = static_cast<std::uint32_t>(status);
     cli::WorkerReport report;
     for (const std::string& line : input.Fields('\n')) {
         report.Take(line);
         CheckHoldsWhatAWorkerCanSay(report);
     }
     const bool hadResult = report.hasResult;
-    report.Ended(status);
+    report.Ended(end, 0.0);
     CheckHoldsWhatAWorkerCanSay(report);
     FUZZ_CHECK(report.finished);
     if (!hadResult) {

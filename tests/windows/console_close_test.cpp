@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/console.h"
+#include "host/stop_repeats.h"
 #include "host/windows/console_events.h"
 #include "neld_fixture.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 // Long enough for the rest of a simulated run, short enough for a test.
 constexpr DWORD kTestGraceMs = 1000;
+const host::win32::ConsoleEventTimes kTestTimes{kTestGraceMs, kTestGraceMs, [](UINT) {}};
 // Each step sends a report and reads the echo, each after a lookup: the
 // console closes during the fourth step.
 constexpr unsigned kClosedAtLookup = 8;
@@ -32,7 +34,7 @@ TEST_F(ConsoleCloseTest, ClosingTheConsoleStopsBetweenStepsAndHoldsTheProcessUnt
         world.beforeEnumeration = [&](unsigned) {
             if (++lookups != kClosedAtLookup) return;
             handler = std::thread([&] {
-                answer = host::win32::AnswerConsoleEvent(event, kTestGraceMs);
+                answer = host::win32::AnswerConsoleEvent(event, kTestTimes);
                 handlerReturned = true;
             });
             // The step under way ends before the request is looked at.
@@ -53,6 +55,54 @@ TEST_F(ConsoleCloseTest, ClosingTheConsoleStopsBetweenStepsAndHoldsTheProcessUnt
         world.beforeEnumeration = nullptr;
     }
     EXPECT_EQ(HistoryLines().size(), 3u);
+}
+
+// Ctrl-C twice: at once, as one press reaching the process twice, it is one
+// request; pressed again later, the process ends itself with 130 once the
+// stop had its moment to be recorded, never through the default handler
+// (which would end it with no record). Either way the update stops between
+// two steps and is recorded once.
+TEST_F(ConsoleCloseTest, CtrlCAgainIsOneRequestSoonAfterAndEndsWith130Later)
+{
+    struct Row {
+        const char* name;
+        DWORD pause;  // between the two presses
+        bool endsItself;
+    };
+    // Past the window in which a repeat is the same request.
+    const DWORD later = static_cast<DWORD>(host::STOP_REPEAT_WINDOW_MS) + 100;
+    const Row rows[] = {{"at once", 0, false}, {"later", later, true}};
+    static std::atomic<UINT> endedWith{0};
+    const host::win32::ConsoleEventTimes times{kTestGraceMs, kTestGraceMs, [](UINT status) { endedWith = status; }};
+    for (const Row& row : rows) {
+        auto device = AddDevice();
+        const std::string image = Image("image.neld", 70);
+        std::thread presses;
+        std::atomic<int> answers{0};
+        unsigned lookups = 0;
+        endedWith = 0;
+        world.beforeEnumeration = [&](unsigned) {
+            if (++lookups != kClosedAtLookup) return;
+            presses = std::thread([&] {
+                answers += host::win32::AnswerConsoleEvent(CTRL_C_EVENT, times);
+                ::Sleep(row.pause);
+                answers += host::win32::AnswerConsoleEvent(CTRL_C_EVENT, times);
+            });
+            while (!host::InterruptScope::Requested()) std::this_thread::yield();
+        };
+
+        EXPECT_EQ(Neld({"--history", history, "update", image}), 130) << row.name;
+        ASSERT_TRUE(presses.joinable()) << row.name;
+        presses.join();
+        EXPECT_EQ(answers, 2) << row.name << ": the default handler would have ended the process";
+        EXPECT_EQ(endedWith, row.endsItself ? 130u : 0u) << row.name;
+        EXPECT_NE(Err().find("neld: interrupted after step 4 of 74;"), std::string::npos) << Err();
+        world.interfaces.clear();
+        world.beforeEnumeration = nullptr;
+    }
+    const auto lines = HistoryLines();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) EXPECT_EQ(line["result"], "interrupted");
 }
 
 }  // namespace
