@@ -95,13 +95,12 @@ void AddTraceFailure(const ReportTrace& trace, RunOutcome& outcome)
 // One command on the chosen platform, observed for its trace and its reasons.
 RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::App& id, const Console& console)
 {
-    std::optional<sim::HidWorld> world;
+    SimulatedWorld world;
     std::optional<platform::ScopedBackend> useWorld;
     if (options.simulate) {
-        const std::optional<unsigned> count = SimulatedDeviceCount();
-        if (!count) return FailedRun(EXIT_USAGE, SimulatedDeviceCountProblem());
-        sim::MakeDemoWorld(world.emplace(), *count);
-        useWorld.emplace(*world);
+        if (const std::string problem = MakeSimulatedWorld(world, false); !problem.empty())
+            return FailedRun(EXIT_USAGE, problem);
+        useWorld.emplace(*world.world);
     }
 
     // Built only now, over the platform chosen above, as the window builds its

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "sim/world/demo_world.h"
+
 namespace cli {
 namespace {
 
@@ -31,6 +33,22 @@ std::string SimulatedDeviceCountProblem()
 {
     return std::string(SIMULATED_DEVICES_VARIABLE) + " in the environment takes a number of NELD devices from 0 to " +
            std::to_string(MAX_SIMULATED_DEVICES) + ", not '" + Value() + "'";
+}
+
+std::string MakeSimulatedWorld(SimulatedWorld& made, bool station)
+{
+    made.scripted = sim::MakeScriptedWorld(station ? sim::BUILT_IN_STATION_SCRIPT : nullptr);
+    if (!made.scripted.problem.empty()) return made.scripted.problem;
+    if (made.scripted.world != nullptr) {
+        made.world = made.script = made.scripted.world.get();
+        return {};
+    }
+    const std::optional<unsigned> count = SimulatedDeviceCount();
+    if (!count) return SimulatedDeviceCountProblem();
+    made.demo = std::make_unique<sim::HidWorld>();
+    sim::MakeDemoWorld(*made.demo, *count);
+    made.world = made.demo.get();
+    return {};
 }
 
 }  // namespace cli

@@ -46,10 +46,15 @@ std::uint64_t Clock::TickMs() const
     return realTime ? platform::SteadyMilliseconds() : nowMs_;
 }
 
+std::string HidWorld::NeldPath(const std::string& instance)
+{
+    return "\\\\?\\hid#vid_0912&pid_a077#" + instance + "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+}
+
 HidInterface& HidWorld::AddNeld(std::shared_ptr<sim::NeldDevice> device, const std::string& instance)
 {
     HidInterface hid;
-    hid.path = "\\\\?\\hid#vid_0912&pid_a077#" + instance + "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    hid.path = NeldPath(instance);
     hid.manufacturer = L"Zembrolov_I.T.";
     hid.product = L"<NELD> ";
     hid.device = std::move(device);

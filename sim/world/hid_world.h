@@ -69,6 +69,8 @@ public:
     Clock clock;
     Journal journal;
 
+    // The path of a NELD interface with this instance part.
+    static std::string NeldPath(const std::string& instance);
     // An interface that passes the NELD path filter, backed by `device`.
     HidInterface& AddNeld(std::shared_ptr<sim::NeldDevice> device, const std::string& instance = "7&1a2b3c4d&0&0000");
     HidInterface& AddOther(const std::string& path, const std::wstring& manufacturer, const std::wstring& product);
@@ -110,9 +112,11 @@ public:
     // Every reservation this process made, in order.
     const std::vector<std::string>& ReservationLog() const { return reservationLog_; }
 
-private:
+protected:
     HidInterface* Interface(HANDLE handle);
     HidInterface* InterfaceAt(const std::string& path);
+
+private:
     bool IsPresent(const HidInterface& hid) const;
     DWORD FeatureError(const HidInterface* hid) const;
     BOOLEAN GetString(Call which, HANDLE device, PVOID buffer, ULONG length);
