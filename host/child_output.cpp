@@ -1,4 +1,4 @@
-// Line splitting of a child's output, the same over both systems' pipes.
+// A child's output read line by line, the same over both systems' pipes.
 #include "host/processes.h"
 
 namespace host {
@@ -21,23 +21,13 @@ int ChildEnd::Status() const
 bool ChildProcess::ReadLine(std::string& line)
 {
     for (;;) {
-        const std::size_t newline = buffered_.find('\n');
-        if (newline != std::string::npos) {
-            line = buffered_.substr(0, newline);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            buffered_.erase(0, newline + 1);
-            return true;
-        }
-        if (ended_ || !Started()) break;
+        if (output_.Next(line)) return true;
+        if (output_.Ended()) return false;
         char chunk[kReadChunk];
-        const std::size_t got = ReadChildOutput(*os_, chunk, sizeof chunk);
-        if (got == 0) ended_ = true;
-        buffered_.append(chunk, got);
+        const std::size_t got = Started() ? ReadChildOutput(*os_, chunk, sizeof chunk) : 0;
+        if (got == 0) output_.End();
+        else output_.Add(chunk, got);
     }
-    if (buffered_.empty()) return false;
-    line.swap(buffered_);
-    buffered_.clear();
-    return true;
 }
 
 }  // namespace host

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/output_lines.h"
+
 namespace host {
 
 // The system's name of a signal ("SIGKILL"); "a signal" where it has none.
@@ -59,8 +61,7 @@ public:
 
 private:
     std::unique_ptr<Os> os_;
-    std::string buffered_;
-    bool ended_ = false;
+    OutputLines output_;
 };
 
 // A Windows command line from separate arguments, quoted so that the child's

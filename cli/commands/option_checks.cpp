@@ -12,8 +12,6 @@
 namespace cli {
 namespace {
 
-// The longest line a trace begins with, and a little more.
-constexpr std::size_t kTraceLineRoom = 128;
 // As many links as the system itself follows in one name.
 constexpr int kMostLinkHops = 40;
 
@@ -61,15 +59,10 @@ bool TraceMayReplace(const std::string& trace)
 {
     const platform::OpenedFile existing = platform::OpenFileForReading(platform::FileNameFromArgument(trace));
     if (!existing.stream) return true;
-    std::vector<char> start(kTraceLineRoom);
+    std::vector<char> start(TRACE_START_BYTES);
     const std::size_t got = std::fread(start.data(), 1, start.size(), existing.stream.get());
     if (got == 0) return std::ferror(existing.stream.get()) == 0;
-    const std::string text(start.data(), got);
-    std::size_t end = text.find('\n');
-    if (end == std::string::npos) return false;
-    // A trace written on Windows ends its lines with CR LF.
-    if (end > 0 && text[end - 1] == '\r') --end;
-    return IsTraceLine(text.substr(0, end));
+    return BeginsAsTrace(std::string(start.data(), got));
 }
 
 }  // namespace

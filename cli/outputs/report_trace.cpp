@@ -42,8 +42,18 @@ bool IsTraceLine(const std::string& line)
     const bool wasRefused =
         rest.size() >= refused.size() && rest.compare(rest.size() - refused.size(), refused.size(), refused) == 0;
     if (wasRefused) rest.erase(rest.size() - refused.size());
-    if (rest.empty()) return direction == "get" && wasRefused;
-    return rest.front() == ' ' && IsHexReport(rest.substr(1));
+    // A refused read brought no bytes back; every other line has them.
+    if (direction == "get" && wasRefused) return rest.empty();
+    return !rest.empty() && rest.front() == ' ' && IsHexReport(rest.substr(1));
+}
+
+bool BeginsAsTrace(const std::string& start)
+{
+    if (start.empty()) return true;
+    std::size_t end = start.find('\n');
+    if (end == std::string::npos) return false;
+    if (end > 0 && start[end - 1] == '\r') --end;
+    return IsTraceLine(start.substr(0, end));
 }
 
 void ReportTrace::OnReport(const ChannelReport& event)

@@ -26,6 +26,15 @@ std::string TraceLine(const ChannelReport& event);
 // Whether `line` (without its line end) is one TraceLine could have made.
 bool IsTraceLine(const std::string& line);
 
+// How much of a file's start tells whether it is a trace: its longest first
+// line, and a little more.
+inline constexpr std::size_t TRACE_START_BYTES = 128;
+
+// Whether a file that begins with `start` (its first TRACE_START_BYTES, or
+// all of a shorter one) is an earlier trace: empty, or its first line one
+// TraceLine could have made, ended by LF or, as written on Windows, CR LF.
+bool BeginsAsTrace(const std::string& start);
+
 class ReportTrace final : public ChannelObserver {
 public:
     explicit ReportTrace(std::string fileName) : fileName_(std::move(fileName)) {}

@@ -17,6 +17,7 @@
 
 #include "platform/hid_interface_class.h"
 #include "platform/linux/device_path.h"
+#include "platform/linux/device_strings.h"
 #include "platform/linux/hidraw_ioctls.h"
 #include "platform/linux/host_services.h"
 #include "platform/steady_milliseconds.h"
@@ -24,18 +25,6 @@
 namespace platform::linuxhost {
 
 namespace {
-
-// The kernel's UTF-8 in the program's wide characters, converted as hidapi
-// converts it (in the current locale), so the identity strings come out as
-// they always did; text with no wide form is empty.
-std::wstring WideText(const std::string& text)
-{
-    const std::size_t length = std::mbstowcs(nullptr, text.c_str(), 0);
-    if (length == static_cast<std::size_t>(-1)) return {};
-    std::vector<wchar_t> wide(length + 1, L'\0');
-    std::mbstowcs(wide.data(), text.c_str(), wide.size());
-    return std::wstring(wide.data(), length);
-}
 
 // A report that moved only in part is a failed report: the device protocol
 // has no use for half a packet. A device the kernel says is gone is never
@@ -56,14 +45,8 @@ bool MovedWhole(KeptNode& node, int moved, ULONG reportLength)
 
 BOOLEAN RequestString(const KeptNode* node, std::string HidrawNode::*which, PVOID buffer, ULONG bufferLength)
 {
-    const std::size_t maxChars = bufferLength / sizeof(wchar_t);
-    if (node == nullptr || buffer == nullptr || maxChars == 0) return FALSE;
-    const std::wstring text = WideText(node->description().*which);
-    const std::size_t chars = std::min(text.size(), maxChars - 1);
-    auto* const out = static_cast<wchar_t*>(buffer);
-    std::copy_n(text.begin(), chars, out);
-    out[chars] = L'\0';
-    return TRUE;
+    if (node == nullptr) return FALSE;
+    return CopyDeviceString(node->description().*which, buffer, bufferLength);
 }
 
 BOOLEAN GetFeatureReport(KeptNode* node, PVOID report, ULONG reportLength)

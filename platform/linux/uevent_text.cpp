@@ -1,8 +1,36 @@
 #include "platform/linux/uevent_text.h"
 
-#include <cstdio>
-
 namespace platform::linuxhost {
+namespace {
+
+// HID_ID as hid-core writes it: "%04X:%08X:%08X".
+constexpr std::size_t kBusDigits = 4;
+constexpr std::size_t kIdDigits = 8;
+constexpr char kFieldSeparator = ':';
+constexpr std::size_t kHidIdLength = kBusDigits + 1 + kIdDigits + 1 + kIdDigits;
+constexpr std::uint32_t kLargestId = 0xFFFF;
+constexpr unsigned kBitsPerDigit = 4;
+
+std::optional<unsigned> UpperHexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    return std::nullopt;
+}
+
+// Exactly `digits` upper-case hex digits from `at`: no sign, blank or prefix.
+std::optional<std::uint32_t> HexField(const std::string& text, std::size_t at, std::size_t digits)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = at; i < at + digits; ++i) {
+        const std::optional<unsigned> digit = UpperHexDigit(text[i]);
+        if (!digit) return std::nullopt;
+        value = (value << kBitsPerDigit) | *digit;
+    }
+    return value;
+}
+
+}  // namespace
 
 std::optional<std::string> UeventValue(const std::string& uevent, const std::string& key)
 {
@@ -18,11 +46,15 @@ std::optional<std::string> UeventValue(const std::string& uevent, const std::str
 
 std::optional<HidId> ParseHidId(const std::string& text)
 {
-    unsigned bus = 0, vendor = 0, product = 0;
-    char rest = 0;
-    if (std::sscanf(text.c_str(), "%x:%x:%x%c", &bus, &vendor, &product, &rest) != 3) return std::nullopt;
-    if (vendor > 0xFFFF || product > 0xFFFF) return std::nullopt;
-    return HidId{bus, static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)};
+    constexpr std::size_t vendorAt = kBusDigits + 1;
+    constexpr std::size_t productAt = vendorAt + kIdDigits + 1;
+    if (text.size() != kHidIdLength || text[vendorAt - 1] != kFieldSeparator || text[productAt - 1] != kFieldSeparator)
+        return std::nullopt;
+    const std::optional<std::uint32_t> bus = HexField(text, 0, kBusDigits);
+    const std::optional<std::uint32_t> vendor = HexField(text, vendorAt, kIdDigits);
+    const std::optional<std::uint32_t> product = HexField(text, productAt, kIdDigits);
+    if (!bus || !vendor || !product || *vendor > kLargestId || *product > kLargestId) return std::nullopt;
+    return HidId{*bus, static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*product)};
 }
 
 }  // namespace platform::linuxhost

@@ -17,8 +17,9 @@ struct HidId {
     std::uint16_t productId = 0;
 };
 
-// "0003:00000912:0000A077": bus, vendor and product in hex; nothing for a
-// text of another form or an ID past 16 bits.
+// "0003:00000912:0000A077": bus, vendor and product in upper-case hex, each
+// field exactly as wide as the kernel writes it; nothing for a text of any
+// other form (a longer field, a sign, a blank, "0x") or an ID past 16 bits.
 std::optional<HidId> ParseHidId(const std::string& text);
 
 }  // namespace platform::linuxhost
