@@ -46,24 +46,40 @@ void Channel::EndRun()
     run_ = Run{};
 }
 
-PinResult Channel::PinTarget(const std::string& path, DWORD& holder)
+Candidate Channel::PinTarget(const std::string& path, PassedOver& passed)
 {
-    if (!run_.underWay) return PinResult::Pinned;
-    if (!run_.pinned.empty()) return path == run_.pinned ? PinResult::Pinned : PinResult::OtherDevice;
-    DWORD holderProcess = 0;
-    const HANDLE reservation = Reserve(path, holderProcess);
-    if (reservation == INVALID_HANDLE_VALUE) {
-        // An unreserved run could interleave with another: it does not start.
-        if (platform::GetLastError() != ERROR_BUSY) return PinResult::Unreserved;
-        holder = holderProcess;
-        return PinResult::Busy;
+    if (!run_.underWay) return Candidate::Take;
+    if (!run_.pinned.empty()) {
+        if (path == run_.pinned) return Candidate::Take;
+        passed.otherDevice = true;
+        return Candidate::PassOver;
     }
-    run_.reservation = reservation;
-    run_.pinned = path;
-    return PinResult::Pinned;
+    DWORD holder = 0;
+    const HANDLE reservation = Reserve(path, holder);
+    if (reservation != INVALID_HANDLE_VALUE) {
+        run_.reservation = reservation;
+        run_.pinned = path;
+        return Candidate::Take;
+    }
+    const DWORD error = platform::GetLastError();
+    if (error != ERROR_BUSY) {
+        passed.refusedPath = path;
+        passed.refusal = error;
+        return Candidate::Stop;
+    }
+    if (passed.busyPath.empty()) {
+        passed.busyPath = path;
+        passed.holder = holder;
+    }
+    return Candidate::PassOver;
 }
 
 bool Channel::FindTargetDevice()
+{
+    return FindTarget([](const std::string&) { return Candidate::Take; });
+}
+
+bool Channel::FindTarget(const std::function<Candidate(const std::string& path)>& judge)
 {
     lastWalked_ = 0;
     if (library_ == nullptr) return false;
@@ -76,7 +92,12 @@ bool Channel::FindTargetDevice()
     lastWalked_ = bound;
     for (std::int32_t index = 0; index < bound; ++index) {
         if (!library_->Select(static_cast<std::uint32_t>(index))) return false;
-        if (library_->CurrentName() == ExpectedIdentity) return true;
+        if (library_->CurrentName() != ExpectedIdentity) continue;
+        switch (judge(library_->CurrentPath())) {
+        case Candidate::Take: return true;
+        case Candidate::PassOver: break;
+        case Candidate::Stop: return false;
+        }
     }
     return false;
 }
@@ -85,23 +106,25 @@ bool Channel::FindTargetDevice()
 // say why no report could be made.
 bool Channel::LocateTarget(ChannelReport& event)
 {
-    if (!FindTargetDevice()) {
-        event.outcome = ReportOutcome::NoDevice;
-        return false;
+    PassedOver passed;
+    if (FindTarget([this, &passed](const std::string& path) { return PinTarget(path, passed); })) {
+        event.path = library_->CurrentPath();
+        return true;
     }
-    event.path = library_->CurrentPath();
-    switch (PinTarget(event.path, event.holder)) {
-    case PinResult::Pinned: return true;
-    case PinResult::Busy: event.outcome = ReportOutcome::Busy; break;
-    case PinResult::Unreserved:
+    if (passed.refusal != ERROR_SUCCESS) {
         event.outcome = ReportOutcome::Unreserved;
-        event.error = platform::GetLastError();
+        event.path = passed.refusedPath;
+        event.error = passed.refusal;
         event.errorText = platform::ErrorText(event.error);
-        break;
-    case PinResult::OtherDevice:
+    } else if (passed.otherDevice) {
         event.outcome = ReportOutcome::PinnedGone;
         event.path = run_.pinned;
-        break;
+    } else if (!passed.busyPath.empty()) {
+        event.outcome = ReportOutcome::Busy;
+        event.path = passed.busyPath;
+        event.holder = passed.holder;
+    } else {
+        event.outcome = ReportOutcome::NoDevice;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ inline constexpr std::uint16_t REPLY_MAX_READS = 2000;
 
 using NeldHidLibrary = HIDLibrary<DataUSB_t>;
 
-enum class PinResult { Pinned, Busy, Unreserved, OtherDevice };
+// What the lookup does with a listed interface that has the expected identity.
+enum class Candidate { Take, PassOver, Stop };
 
 class Channel {
 public:
@@ -70,12 +72,24 @@ private:
         HANDLE reservation = INVALID_HANDLE_VALUE;
     };
 
-    // For the device the lookup found: pins and reserves it on the run's
-    // first report, checks it is the pinned one afterwards. Outside a run it
-    // always succeeds. `holder` receives the reserving process for Busy.
-    // Unreserved: the system refused the reservation for another reason, left
-    // as the last error; the run must not touch the device.
-    PinResult PinTarget(const std::string& path, DWORD& holder);
+    // What a run's lookup passed over, or stopped at, to say why it took no device.
+    struct PassedOver {
+        std::string busyPath;  // the first device another process of ours holds
+        DWORD holder = 0;
+        bool otherDevice = false;  // a NELD device that is not the run's pinned one
+        std::string refusedPath;   // the device whose reservation the system refused
+        DWORD refusal = ERROR_SUCCESS;
+    };
+
+    // The first listed interface with the expected identity that `judge` takes.
+    bool FindTarget(const std::function<Candidate(const std::string& path)>& judge);
+    // For a device the lookup met: outside a run, taken; in a run, taken
+    // only when it is the pinned one, or on the run's first report when it
+    // can be reserved (and then pinned). A device another process of ours
+    // holds is passed over, as one that cannot be opened is; a reservation
+    // the system refuses for another reason stops the lookup, so the run
+    // never touches a device unreserved.
+    Candidate PinTarget(const std::string& path, PassedOver& passed);
     bool LocateTarget(ChannelReport& event);
     void DescribeLookup(ChannelReport& event) const;
     void Notify(ChannelReport& event, const DataUSB_t& packet, bool located, std::uint8_t moved) const;

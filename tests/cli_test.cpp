@@ -489,6 +489,11 @@ TEST_F(CliTest, EveryFailureSaysWhy)
         EXPECT_EQ(NeldOn(captured.Get(), args), c.exit) << c.name;
         const std::string err = captured.Err();
         EXPECT_NE(err.find(says), std::string::npos) << c.name << ":\n" << err;
+        // A busy device was never asked: its reason stands alone, with no result line above it.
+        if (c.exit == 75) {
+            EXPECT_EQ(err.find("neld: "), err.rfind("neld: ")) << c.name << ":\n" << err;
+            continue;
+        }
         const std::string resultLine = c.args[0] == "id" ? "neld: no NELD device answered" : "neld: error: ";
         EXPECT_LT(err.find(resultLine), err.find(says)) << c.name << ": the reason comes under the result";
     }

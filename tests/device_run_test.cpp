@@ -109,16 +109,33 @@ TEST_F(DeviceRunTest, TwoChannelsShareNoNarrowingNoRunAndNoObservers)
     for (const ChannelReport& event : otherRecorder.events) EXPECT_EQ(event.path, world.interfaces[1].path);
 }
 
-TEST_F(DeviceRunTest, ADeviceReservedByAnotherProcessIsRefusedAtOnce)
+TEST_F(DeviceRunTest, ADeviceReservedByAnotherProcessIsPassedOverAndRefusedAtOnceWhenNoneIsFree)
 {
     world.interfaces[0].reservedBy = 4242;
-    EXPECT_EQ(Run(), ERR_START);
+    EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(first->SetReports().empty());
-    EXPECT_TRUE(second->SetReports().empty()) << "first match stays first match";
+    EXPECT_EQ(second->ReassembledImage(), test::AsDeviceSeesIt(image)) << "the free device takes the run";
+    EXPECT_EQ(world.ReservationLog().back(), world.interfaces[1].path);
+
+    world.interfaces[1].reservedBy = 4343;
+    recorder.events.clear();
+    world.journal.Clear();
+    EXPECT_EQ(Run(), ERR_START);
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].outcome, ReportOutcome::Busy);
+    EXPECT_EQ(recorder.events[0].path, world.interfaces[0].path) << "the first busy device is named";
     EXPECT_EQ(recorder.events[0].holder, 4242u);
     EXPECT_EQ(Count(Call::SetFeature), 0u);
+}
+
+TEST_F(DeviceRunTest, AReservationTheSystemRefusesStopsTheLookupThere)
+{
+    world.interfaces[0].reservationRefusal = ERROR_ACCESS_DENIED;
+    EXPECT_EQ(Run(), ERR_START);
+    EXPECT_TRUE(second->SetReports().empty()) << "the order is kept: no device after it is tried";
+    ASSERT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(recorder.events[0].outcome, ReportOutcome::Unreserved);
+    EXPECT_EQ(recorder.events[0].error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(DeviceRunTest, AReservationHeldForAMomentIsWaitedOut)

@@ -9,6 +9,7 @@
 
 #include "captured_console.h"
 #include "cli/neld_app.h"
+#include "neld_fixture.h"
 #include "platform/device_name.h"
 #include "window_fixture.h"
 
@@ -23,11 +24,12 @@ constexpr int kWaitsOutBusy = -1;
 // One whose wait ran out on a busy device: the wait says why it ended.
 constexpr int kWaitRanOut = 124;
 
-// `text` as it stands inside a JSON string.
-std::string InJson(const std::string& text)
+// The last line of a text, without its newline.
+std::string LastLine(const std::string& text)
 {
-    const std::string quoted = nlohmann::json(text).dump();
-    return quoted.substr(1, quoted.size() - 2);
+    const std::size_t end = text.find_last_not_of('\n');
+    const std::size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
 struct Seen {
@@ -70,6 +72,7 @@ TEST_F(ReservationRefusalTest, NoFrontEndSendsAReportToADeviceItCannotReserve)
         int refusedExit;
         bool json;               // neld's reason is inside a JSON string
         const char* windowShows;  // the window: what it shows for either refusal
+        bool station = false;    // the station's own lines come around the reason
     };
     const auto openImage = [this] { Open(WriteImage("window.neld", sample::MakeImage(70))); };
     const Front fronts[] = {
@@ -84,7 +87,7 @@ TEST_F(ReservationRefusalTest, NoFrontEndSendsAReportToADeviceItCannotReserve)
         {"--wait=1 update", [this] { return Neld({"--wait=1", "--no-history", "update", "IMAGE"}); }, kWaitRanOut, 71, false,
          nullptr},
         {"update --each", [this] { return Neld({"--no-history", "update", "--each", "--max-devices", "1", "IMAGE"}); },
-         kWaitsOutBusy, 71, false, nullptr},
+         kWaitsOutBusy, 71, false, nullptr, true},
         {"window read ID", [this] { return Window(&TForm1::Button3); }, 0, 0, false,
          "ui click Button3\nui Edit1.Text=\nMessageBeep 0\n"},
         {"window update", [&] { return Window(&TForm1::Button1, openImage); }, 0, 0, false,
@@ -118,9 +121,71 @@ TEST_F(ReservationRefusalTest, NoFrontEndSendsAReportToADeviceItCannotReserve)
             const std::string path = platform::DeviceDisplayName(world.interfaces[0].path);
             const std::string reason = refusal.busy ? "busy: being updated by process 4242"
                                                     : "cannot reserve " + path + ": Permission denied";
-            const std::string shown = front.json ? InJson(reason) : reason;
-            EXPECT_NE(seen.told.find(shown), std::string::npos) << what << ":\n" << seen.told;
+            // A refusal says only its own reason: no progress, no failed start, no "no device".
+            for (const char* unsaid : {"0%", "progress", "did not confirm", "no NELD device answered"})
+                EXPECT_EQ(seen.told.find(unsaid), std::string::npos) << what << ":\n" << seen.told;
+            const std::string line = "neld: " + (refusal.busy ? path + ": " : "") + reason + "\n";
+            if (front.station) {
+                EXPECT_NE(seen.told.find(line), std::string::npos) << what << ":\n" << seen.told;
+                continue;
+            }
+            if (!front.json) {
+                EXPECT_EQ(seen.told, line) << what;
+                continue;
+            }
+            const nlohmann::json last = nlohmann::json::parse(LastLine(seen.told));
+            EXPECT_EQ(last["error"], (refusal.busy ? path + ": " : "") + reason) << what << ":\n" << seen.told;
+            EXPECT_EQ(seen.told.find("progress"), std::string::npos) << what << ":\n" << seen.told;
+            if (last.contains("result")) {
+                EXPECT_EQ(last["result"], last["error"]) << what;
+            }
         }
+    }
+}
+
+// A busy device is passed over as one that cannot be opened is, by every
+// front end that takes "the first NELD device": the free one after it is used.
+TEST_F(ReservationRefusalTest, EveryFrontEndPassesOverABusyDeviceToAFreeOne)
+{
+    const sim::Identifier freeOne{0xF0, 0x0E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02};
+    const std::string freeHex = test::HexOf(freeOne);
+    const auto openImage = [this] { Open(WriteImage("window.neld", sample::MakeImage(70))); };
+    struct Front {
+        const char* name;
+        std::function<Seen()> run;
+        const char* shows;  // in neld's output, or among the window's writes and sounds
+        bool sends = true;
+    };
+    const Front fronts[] = {
+        {"id", [this] { return Neld({"id"}); }, "F00E00000000000000000002\n"},
+        {"--json id", [this] { return Neld({"--json", "id"}); }, "\"id\":\"F00E00000000000000000002\""},
+        {"--wait=1 id", [this] { return Neld({"--wait=1", "id"}); }, "F00E00000000000000000002\n"},
+        {"update", [this] { return Neld({"--no-history", "update", "IMAGE"}); }, "update succeeded"},
+        {"--json update", [this] { return Neld({"--json", "--no-history", "update", "IMAGE"}); },
+         "\"result\":\"update succeeded\""},
+        {"--wait=1 update", [this] { return Neld({"--wait=1", "--no-history", "update", "IMAGE"}); },
+         "update succeeded"},
+        {"list", [this] { return Neld({"list"}); }, "* \\\\?\\hid#vid_0912&pid_a077#7&1&0&0000#",
+         false},
+        {"--json list", [this] { return Neld({"--json", "list"}); }, "\"port\":null,\"target\":true}]", false},
+        {"window read ID", [this] { return Window(&TForm1::Button3); }, "ui Edit1.Text=F00E00000000000000000002\nBeep 1500 200\n"},
+        {"window update", [&] { return Window(&TForm1::Button1, openImage); },
+         "Beep 1500 200\nui Label2.Caption=Успешно\n"},
+    };
+    for (const Front& front : fronts) {
+        world.interfaces.clear();
+        const auto busy = AddDevice();
+        const auto free = AddDevice(freeOne);
+        world.interfaces[0].reservedBy = kHolder;
+        const Seen seen = front.run();
+
+        EXPECT_EQ(seen.status, 0) << front.name << ":\n" << seen.told;
+        EXPECT_NE(seen.told.find(front.shows), std::string::npos) << front.name << ":\n" << seen.told;
+        EXPECT_EQ(busy->Writes() + busy->Reads(), 0u) << front.name;
+        if (front.sends) {
+            EXPECT_GT(free->Writes(), 0u) << front.name;
+        }
+        EXPECT_TRUE(world.ReservedPaths().empty()) << front.name;
     }
 }
 

@@ -50,7 +50,9 @@ RunOutcome ReadIdentifier(Channel& channel, const NeldDevice& device, const std:
     if (read.path.empty()) read.path = reasons.DevicePath();
     if (read.port.empty() && !read.path.empty()) read.port = platform::PortOfDevicePath(read.path);
     if (!answered) {
-        outcome.Fail(ReservationStatus(EXIT_FAILED, reasons), "no NELD device answered the read-identifier command");
+        // A refusal asked no device, so its own reason is all there is to say.
+        outcome.status = ReservationStatus(EXIT_FAILED, reasons);
+        if (!reasons.RunRefused()) outcome.reasons.push_back("no NELD device answered the read-identifier command");
         outcome.AddReasonLines(reasons.Explain(0));
         return outcome;
     }

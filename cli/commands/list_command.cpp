@@ -13,47 +13,79 @@
 namespace cli {
 namespace {
 
-// What keeps a listed interface from being used, in words; empty when nothing does.
-std::string Obstacle(const ListedInterface& hid)
+// A listed interface as the list shows it: what keeps it from use, in
+// words (empty when nothing does), and whether that is another process of
+// ours holding it.
+struct Looked {
+    ListedInterface hid;
+    std::string obstacle;
+    bool busy = false;
+};
+
+Looked LookAt(const ListedInterface& hid)
 {
-    if (hid.openError != ERROR_SUCCESS) return OpenProblem(hid.openError, platform::ErrorText(hid.openError));
-    if (hid.identity != ExpectedIdentity) return "";
+    Looked looked{hid, {}, false};
+    if (hid.openError != ERROR_SUCCESS) {
+        looked.obstacle = OpenProblem(hid.openError, platform::ErrorText(hid.openError));
+        return looked;
+    }
+    if (hid.identity != ExpectedIdentity) return looked;
     // Another process of ours may be running an update on it.
     NeldDevice device;
     device.path = hid.path;
     const DWORD error = ProbeReservation(device);
-    if (error == ERROR_SUCCESS) return "";
-    return device.busy ? BusyText(device.holder) : "cannot be reserved: " + platform::ErrorText(error);
+    if (error == ERROR_SUCCESS) return looked;
+    looked.busy = device.busy;
+    looked.obstacle = device.busy ? BusyText(device.holder) : "cannot be reserved: " + platform::ErrorText(error);
+    return looked;
 }
 
-std::vector<ListedInterface> ListedView(const NeldHidLibrary& library)
+std::vector<Looked> ListedView(const NeldHidLibrary& library)
 {
-    std::vector<ListedInterface> listed;
+    std::vector<Looked> listed;
     const auto& errors = library.OpenErrors();
     for (const std::string& path : library.DevicePaths()) {
         const auto error = errors.find(path);
-        listed.push_back({path, library.IdentityByPath().at(path),
-                          error != errors.end() ? error->second : static_cast<DWORD>(ERROR_SUCCESS)});
+        listed.push_back(LookAt({path, library.IdentityByPath().at(path),
+                                 error != errors.end() ? error->second : static_cast<DWORD>(ERROR_SUCCESS)}));
     }
     return listed;
 }
 
 Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
-// The path the selection would take, or empty with `why` said.
-std::string TargetOf(Channel& channel, const Selection& selection, const std::vector<ListedInterface>& listed, std::string& why)
+// The path the selection would take, or empty with `why` said. As a run's
+// lookup does, it takes the first NELD device that is not busy with another
+// process of ours, and stops at one whose reservation the system refuses.
+std::string TargetOf(Channel& channel, const Selection& selection, const std::vector<Looked>& listed, std::string& why)
 {
     if (selection.ByStableName()) {
         const SelectionResult result = SelectDevice(channel, selection);
-        if (!result.found) why = result.message;
-        return result.found ? result.device.path : std::string();
+        if (result.exit != EXIT_OK) why = result.message;
+        return result.exit == EXIT_OK ? result.device.path : std::string();
     }
-    for (const ListedInterface& hid : listed) {
-        if (!selection.device.empty() && hid.path != selection.device) continue;
-        if (hid.identity == ExpectedIdentity) return hid.path;
+    const Looked* busy = nullptr;
+    for (const Looked& looked : listed) {
+        if (!selection.device.empty() && looked.hid.path != selection.device) continue;
+        if (looked.hid.identity != ExpectedIdentity) continue;
+        if (looked.busy) {
+            if (busy == nullptr) busy = &looked;
+            continue;
+        }
+        if (looked.obstacle.empty()) return looked.hid.path;
+        why = looked.hid.path + ": " + looked.obstacle;
+        return {};
     }
-    why = selection.device.empty() ? "no NELD device found" : NotListedMessage(selection);
+    if (busy != nullptr) why = busy->hid.path + ": " + busy->obstacle;
+    else why = selection.device.empty() ? "no NELD device found" : NotListedMessage(selection);
     return {};
+}
+
+std::vector<ListedInterface> Interfaces(const std::vector<Looked>& listed)
+{
+    std::vector<ListedInterface> interfaces;
+    for (const Looked& looked : listed) interfaces.push_back(looked.hid);
+    return interfaces;
 }
 
 }  // namespace
@@ -64,12 +96,13 @@ RunOutcome ListDevices(Channel& channel, const Selection& selection)
     outcome.command = "list";
     NeldHidLibrary& library = *channel.Library();
     const std::int32_t walked = library.Enumerate();
-    const std::vector<ListedInterface> listed = ListedView(library);
+    const std::vector<Looked> listed = ListedView(library);
     std::string why;
     const std::string target = TargetOf(channel, selection, listed, why);
 
     Json interfaces = Json::array();
-    for (const ListedInterface& hid : listed) {
+    for (const Looked& looked : listed) {
+        const ListedInterface& hid = looked.hid;
         const std::string node = platform::DeviceDisplayName(hid.path);
         interfaces.push_back({{"path", hid.path},
                               {"node", node != hid.path ? Json(node) : Json(nullptr)},
@@ -77,11 +110,11 @@ RunOutcome ListDevices(Channel& channel, const Selection& selection)
                               {"identity", hid.identity},
                               {"neld", hid.identity == ExpectedIdentity},
                               {"target", hid.path == target},
-                              {"obstacle", OrNull(Obstacle(hid))}});
+                              {"obstacle", OrNull(looked.obstacle)}});
     }
     outcome.fields = Json{{"walked", walked}, {"interfaces", interfaces}};
     if (target.empty()) {
-        outcome.notes = ReasonLines(ExplainListed(listed));
+        outcome.notes = ReasonLines(ExplainListed(Interfaces(listed)));
         outcome.notes.insert(outcome.notes.begin(), why);
     }
     return outcome;

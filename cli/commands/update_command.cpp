@@ -37,11 +37,13 @@ std::uint8_t RunWithProgress(Channel& channel, bool json, const Console& console
 {
     const StopRequestScope catchStops;
     const auto stop = [] { return StopRequested(); };
+    // A run that reached no device (refused, or none there) has no progress to show.
+    const auto reached = [&channel] { return !channel.PinnedPath().empty(); };
     if (json) {
         return RunUpdate(
             [] {},
-            [out = console.out, shown = -1](int percent) mutable {
-                if (percent == shown) return;
+            [out = console.out, shown = -1, reached](int percent) mutable {
+                if (percent == shown || !reached()) return;
                 shown = percent;
                 PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
             },
@@ -50,7 +52,12 @@ std::uint8_t RunWithProgress(Channel& channel, bool json, const Console& console
     ProgressDisplay progress(
         console.err, console.errIsTerminal, [&console] { return host::TerminalColumns(console.err); },
         [started] { return SecondsSince(started); });
-    const std::uint8_t code = RunUpdate([] {}, [&progress](int percent) { progress.Show(percent); }, stop, channel);
+    const std::uint8_t code = RunUpdate(
+        [] {},
+        [&progress, reached](int percent) {
+            if (reached()) progress.Show(percent);
+        },
+        stop, channel);
     progress.Finish();
     return code;
 }
@@ -91,6 +98,8 @@ void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, co
     outcome.status = code == ERR_START ? ReservationStatus(code, reasons) : code;
     if (code == ERR_IMAGE) outcome.reasons.push_back(MalformedReason(outcome.image->name, fileSize));
     outcome.AddReasonLines(reasons.Explain(outcome.totalSteps));
+    // Nothing was sent: the refusal is the result, not a start the device did not confirm.
+    if (code == ERR_START && reasons.RunRefused() && !outcome.reasons.empty()) outcome.result = outcome.reasons.front();
 }
 
 // An --all worker sends a private copy, and names the user's file.

@@ -24,6 +24,8 @@ public:
     DWORD BusyHolder() const;
     // The last failure is a reservation the system refused.
     bool Unreserved() const;
+    // The run was refused before anything was sent: busy, or unreserved.
+    bool RunRefused() const { return Busy() || Unreserved(); }
     // The device the reports reached, or the one that refused them; empty before any.
     std::string DevicePath() const;
     // Lines ("neld: ...\n") saying why the last failure happened; empty when

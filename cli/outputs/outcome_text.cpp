@@ -1,6 +1,7 @@
 #include "cli/outputs/outcome_text.h"
 
 #include "cli/commands/image_report.h"
+#include "cli/exit_codes.h"
 #include "cli/outputs/write_failure.h"
 #include "update/image_shape.h"
 #include "update/update_sequencer.h"
@@ -56,6 +57,8 @@ void PrintCheck(const RunOutcome& outcome, std::FILE* out)
 void PrintUpdateResult(const RunOutcome& outcome, const Console& console)
 {
     if (!outcome.code || *outcome.code == ERR_STOPPED) return;
+    // A refused run sent nothing: its reason, printed below, says all.
+    if (outcome.status == EXIT_BUSY || outcome.status == EXIT_CANNOT_RESERVE) return;
     const int code = *outcome.code;
     std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
                  outcome.result.c_str(), static_cast<unsigned>(code));
