@@ -546,7 +546,7 @@ TEST_F(CliTest, PermissionRefusalsPointToTheUdevRule)
     ASSERT_NE(first, std::string::npos) << err;
     EXPECT_NE(err.find(line, first + 1), std::string::npos) << "both id and list explain it";
 #if defined(__linux__)
-    EXPECT_NE(err.find("70-neld-updater.rules"), std::string::npos);
+    EXPECT_NE(err.find(cli::PermissionHint(host::CurrentDeviceAccess())), std::string::npos) << err;
 #endif
 }
 

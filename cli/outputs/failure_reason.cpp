@@ -1,6 +1,7 @@
 #include "cli/outputs/failure_reason.h"
 
 #include "cli/exit_codes.h"
+#include "host/device_access.h"
 #include "platform/backend.h"
 #include "platform/device_name.h"
 #include "protocol/channel.h"
@@ -8,13 +9,6 @@
 namespace cli {
 namespace {
 
-#if defined(__linux__)
-constexpr const char* kPermissionHint =
-    "neld: install the udev rule packaging/linux/70-neld-updater.rules (see the README) and plug the device in "
-    "again\n";
-#else
-constexpr const char* kPermissionHint = "";
-#endif
 #if defined(_WIN32)
 // Wine gives a hidraw device strings of its own making, so no NELD device
 // there ever has the identity the lookup expects.
@@ -23,6 +17,16 @@ constexpr const char* kOtherIdentityHint = "; under Wine, use the Linux build";
 constexpr const char* kOtherIdentityHint = "";
 #endif
 constexpr unsigned kMillisecondsPerSecond = 1000;
+
+// What to do about a refused permission, from what this system has in force.
+std::string CurrentPermissionHint()
+{
+#if defined(__linux__)
+    return PermissionHint(host::CurrentDeviceAccess());
+#else
+    return "";
+#endif
+}
 
 std::string Where(const std::string& path) { return path.empty() ? "" : platform::DeviceDisplayName(path) + ": "; }
 
@@ -69,7 +73,7 @@ std::string OpenRefused(const ChannelReport& event, const std::string& after)
 {
     std::string text = "neld: " + Where(event.path) + "cannot open the device" + after + ": " +
                        OpenProblem(event.error, event.errorText) + "\n";
-    if (event.error == ERROR_ACCESS_DENIED) text += kPermissionHint;
+    if (event.error == ERROR_ACCESS_DENIED) text += CurrentPermissionHint();
     return text;
 }
 
@@ -87,6 +91,20 @@ std::string PinnedGone(const ChannelReport& event, const std::string& after)
 }
 
 }  // namespace
+
+std::string PermissionHint(const host::DeviceAccess& access)
+{
+    const std::string rule = host::kUdevRuleName;
+    const std::string group = host::kDeviceGroup;
+    if (!access.ruleInstalled)
+        return "neld: install the udev rule " + rule + " of the neld package (see the README) and plug the device in "
+               "again\n";
+    if (!access.inGroup)
+        return "neld: the udev rule " + rule + " is installed: join the " + group + " group (sudo usermod -aG " +
+               group + " \"$USER\") and log in again, or use the device from the local seat\n";
+    return "neld: the udev rule " + rule + " is installed and this process is in " + group +
+           ": plug the device in again, so that the rule applies to it\n";
+}
 
 std::string BusyText(DWORD holder)
 {
@@ -122,7 +140,7 @@ std::string ExplainListed(const std::vector<ListedInterface>& listed)
                 OpenProblem(hid.openError, platform::ErrorText(hid.openError)) + "\n";
         denied = denied || hid.openError == ERROR_ACCESS_DENIED;
     }
-    if (denied) text += kPermissionHint;
+    if (denied) text += CurrentPermissionHint();
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/device_access.h"
 #include "protocol/channel_observer.h"
 
 namespace cli {
@@ -44,6 +45,11 @@ private:
 // grant access where permission was refused, and for each that opened with
 // another identity; empty when all opened with the expected one.
 std::string ExplainListed(const std::vector<ListedInterface>& listed);
+
+// On Linux, what a user whose open was refused can do, from what is in force:
+// install the package's udev rule, or join its group (or use the seat), or
+// plug the device in again so the rule applies.
+std::string PermissionHint(const host::DeviceAccess& access);
 
 // "busy: being updated by process N", for the process of ours that holds a device.
 std::string BusyText(DWORD holder);
