@@ -50,7 +50,7 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {EXIT_NO_MATCH, "`--port`, `--id` or `--device` matched no device"},
     {EXIT_WORKER_LOST, "`update --all`: a worker ended without telling its result and not by a signal: it showed no progress for the `--stall` time, or did not stop soon after a stop request, and was ended, or it ended with an exit code of its own (on Windows, where a crash ends a process with an exit code, printed in hex)"},
     {EXIT_CANNOT_RESERVE, "the system refused the device's reservation for another reason than another `neld` holding it; nothing was sent"},
-    {EXIT_CANNOT_CREATE, "the trace file cannot be created; the history file cannot be written after a successful update, or `--all` cannot make its private copy of the image"},
+    {EXIT_CANNOT_CREATE, "the trace or the history file cannot be written (each is proved before the first report; nothing was sent), the history file cannot be written after a successful update, or `--all` cannot make its private copy of the image"},
     {EXIT_IO_ERROR, "a result, a message or the trace could not be written (a full disk, a closed pipe); the update itself ran to its end"},
     {EXIT_BUSY, "busy: another `neld` is updating the device"},
     {EXIT_WAIT_TIMEOUT, "`--wait` ran out before a device appeared"},

@@ -92,6 +92,17 @@ void AddTraceFailure(const ReportTrace& trace, RunOutcome& outcome)
     outcome.AddReasonLines(trace.Problem());
 }
 
+// Why the trace or the history cannot be written; empty when both can. An
+// --all worker's history was proved by its parent.
+std::string OutputFilesProblem(const Options& options, std::optional<ReportTrace>& trace, const CLI::App& list,
+                               const CLI::App& id, const Console& console)
+{
+    if (trace && !trace->Prepare()) return Joined(ReasonLines(trace->Problem()));
+    if (list.parsed() || id.parsed() || options.station.worker) return {};
+    const std::string problem = HistoryUnwritableProblem(options.station.History(), console.err);
+    return problem.empty() ? problem : problem + "; nothing was sent";
+}
+
 // One command on the chosen platform, observed for its trace and its reasons.
 RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::App& id, const Console& console)
 {
@@ -112,6 +123,13 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
     if (!options.traceFile.empty()) useTrace.emplace(trace.emplace(options.traceFile), channel);
     FailureReasons reasons;
     const ScopedChannelObserver useReasons(reasons, channel);
+    // Every file the run will write is proved before its first report, so
+    // that none is found unwritable only after a device was flashed.
+    if (const std::string problem = OutputFilesProblem(options, trace, list, id, console); !problem.empty()) {
+        RunOutcome refused = FailedRun(EXIT_CANNOT_CREATE, problem);
+        refused.command = list.parsed() ? "list" : id.parsed() ? "id" : "update";
+        return refused;
+    }
 
     // A device waited for is not there yet; the selection tells when it is.
     const bool waiting = options.station.Wait().wait || options.station.each;

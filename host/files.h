@@ -48,6 +48,11 @@ std::filesystem::path SystemPath(const std::filesystem::path& path);
 // line was written whole, else why not.
 std::string AppendLineLocked(const std::filesystem::path& file, const std::string& line);
 
+// Whether AppendLineLocked could append to the file now, writing nothing: an
+// existing file must be a regular one this user may write, a missing one's
+// folder must take new files. Empty when it could, else why not.
+std::string AppendProblem(const std::filesystem::path& file);
+
 // Opening a file that must be a regular one (the history), with the reason
 // when it cannot be: a folder, a FIFO or a device is refused before it is
 // opened, and no open ever waits.
@@ -113,10 +118,25 @@ private:
 struct WrittenFile {
     platform::UniqueFile stream;  // open for writing text; null when not opened
     bool heldByAnother = false;   // another process is writing the file
+    bool missing = false;         // OpenExistingForWriting: there is no such file
 };
 
 // When neither stream nor heldByAnother, SystemErrorText() tells why.
 WrittenFile CreateFileForWriting(const std::u16string& fileName);
+
+// A file to be written later, proved and held from now on: an existing one
+// is opened for writing and held as CreateFileForWriting holds it, but not
+// emptied yet; a FIFO nobody reads is refused. When none of stream,
+// heldByAnother and missing, SystemErrorText() tells why.
+WrittenFile OpenExistingForWriting(const std::u16string& fileName);
+
+// Empties a regular file OpenExistingForWriting opened; a device or a FIFO
+// has nothing to empty. False when it cannot be, with SystemErrorText().
+bool EmptyHeldFile(std::FILE* file);
+
+// Whether this user may make a file of that name now: its folder is there
+// and takes new files. False with SystemErrorText() when not.
+bool MayCreateFile(const std::u16string& fileName);
 
 // Why the latest failed file or stream call failed, in the system's own
 // words: strerror on Linux, FormatMessageW on Windows.

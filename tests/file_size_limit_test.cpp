@@ -41,7 +41,7 @@ std::vector<nlohmann::json> Lines(const fs::path& file)
     return lines;
 }
 
-enum class Sink { Trace, JsonStdout, History, AllCopy, AllHistory };
+enum class Sink { Trace, JsonStdout, History, TornHistory, AllCopy, AllHistory };
 
 TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
 {
@@ -56,6 +56,8 @@ TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
         {"the trace", Sink::Trace, 74, "cannot write the trace file", 0},
         {"--json stdout to a file", Sink::JsonStdout, 74, "the output could not be written", 0},
         {"the history", Sink::History, 73, "cannot write the history file", -1},
+        // The limit cuts the line short: the system's reason still comes with it.
+        {"the history, a line torn", Sink::TornHistory, 73, "the line was written only in part: ", -1},
         {"--all's copy of the image", Sink::AllCopy, 73, "cannot make a private copy of", -1},
         {"--all's workers' history", Sink::AllHistory, 73, "cannot write the history file", -1},
     };
@@ -73,6 +75,9 @@ TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
         // Already past the limit: the next line would go beyond it.
         const std::string earlier = R"({"code":0,"result":"earlier","pad":")" + std::string(kLimit, 'x') + "\"}\n";
         if (history_full) std::ofstream(history, std::ios::binary) << earlier;
+        // Room for part of the next line only.
+        const std::string nearlyFull = R"({"code":0,"result":"earlier","pad":")" + std::string(kLimit - 150, 'x') + "\"}\n";
+        if (row.sink == Sink::TornHistory) std::ofstream(history, std::ios::binary) << nearlyFull;
         if (row.sink == Sink::Trace) arguments.insert(arguments.end(), {"--trace", trace.string()});
         if (row.sink == Sink::JsonStdout) {
             arguments.push_back("--json");
@@ -84,17 +89,25 @@ TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
 
         test::NeldRun run(arguments, row.sink == Sink::AllHistory ? 2 : 1, spawn);
         ASSERT_GT(run.Pid(), 0) << row.name;
-        run.ReadToEnd();
+        std::string out;
+        for (std::string line; run.ReadLine(line);) out += line + "\n";
         const int status = run.Wait();
         ASSERT_TRUE(WIFEXITED(status)) << row.name << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), row.exit) << row.name;
         const std::string err = Contents(spawn.stderrFile);
         EXPECT_NE(err.find(row.reason), std::string::npos) << row.name << ": " << err;
         EXPECT_NE(err.find("File too large"), std::string::npos) << row.name << ": " << err;
+        if (row.sink == Sink::AllHistory) {
+            // Each device was updated: its row says so, and why it has no record.
+            EXPECT_NE(out.find("updated, not recorded"), std::string::npos) << out;
+            EXPECT_EQ(out.find("FAILED"), std::string::npos) << out;
+        }
         std::vector<nlohmann::json> lines = Lines(history);
         if (history_full) {
             ASSERT_EQ(lines.size(), 1u) << row.name;
             EXPECT_EQ(lines[0]["result"], "earlier") << row.name;
+        } else if (row.sink == Sink::TornHistory) {
+            EXPECT_EQ(fs::file_size(history), kLimit) << row.name;
         } else if (row.recordedCode < 0) {
             EXPECT_TRUE(lines.empty()) << row.name;
         } else {

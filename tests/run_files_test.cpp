@@ -9,6 +9,14 @@
 #include <iterator>
 #include <system_error>
 
+#if !defined(_WIN32)
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "host/digests.h"
 #include "host/files.h"
 #include "neld_fixture.h"
@@ -138,6 +146,109 @@ TEST_F(RunFilesTest, ATraceAnotherRunIsWritingIsLeftToIt)
     EXPECT_EQ(Neld({"--trace", trace.string(), "update", image}), 0) << Err();
     EXPECT_NE(Contents(trace), earlierBytes);
 }
+
+#if !defined(_WIN32)
+constexpr uid_t kNobody = 65534;
+constexpr int kRefusedRightly = 0;
+constexpr int kNotRefusedRightly = 1;
+constexpr int kCannotSetUp = 2;  // the system lets this test make no such file
+
+// Every file a run would write is proved before its first report; one that
+// cannot be written refuses the run (73, the system's reason) with nothing
+// sent, in every mode that writes it. Rows that rest on permissions run as a
+// user, since root writes any file; each row runs in a child of its own, in
+// the test's folder, so what it changes (its user, its mounts) ends with it.
+TEST_F(RunFilesTest, EveryFileARunWillWriteIsRefusedBeforeAnythingIsSentWhenItCannotBeWritten)
+{
+    auto device = AddDevice();
+    Image("image.neld", 3);
+    std::ofstream(dir.Path() / "a_file") << "x\n";
+    fs::create_directory(dir.Path() / "folder");
+    ASSERT_EQ(mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir.Path() / "mode000.trace");
+    ASSERT_EQ(chmod((dir.Path() / "mode000.trace").c_str(), 0), 0);
+    std::ofstream(dir.Path() / "read_only.jsonl") << "{}\n";
+    ASSERT_EQ(chmod((dir.Path() / "read_only.jsonl").c_str(), 0444), 0);
+    fs::create_directory(dir.Path() / "closed_home");
+    ASSERT_EQ(chmod((dir.Path() / "closed_home").c_str(), 0555), 0);
+    host::WrittenFile held = host::CreateFileForWriting((dir.Path() / "held.trace").u16string());
+    ASSERT_TRUE(held.stream);
+
+    enum class Output { Trace, History, DefaultHistory };
+    struct Row {
+        const char* name;
+        Output output;
+        std::string file;  // relative to the test's folder; for the default history, HOME
+        bool asUser;
+        bool readOnlyMount;  // the folder `file` is in is mounted read-only
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"history a folder", Output::History, "folder", false, false, "is a folder"},
+        {"history a FIFO", Output::History, "fifo", false, false, "is a FIFO"},
+        {"history /dev/full", Output::History, "/dev/full", false, false, "is a device"},
+        {"history read-only", Output::History, "read_only.jsonl", true, false, "Permission denied"},
+        {"history in a folder it cannot write", Output::History, "closed_home/h.jsonl", true, false, "Permission denied"},
+        {"history on a read-only file system", Output::History, "mounted/h.jsonl", false, true, "Read-only file system"},
+        {"trace of mode 000", Output::Trace, "mode000.trace", true, false, "Permission denied"},
+        {"trace a folder", Output::Trace, "folder", false, false, "Is a directory"},
+        {"trace a FIFO nobody reads", Output::Trace, "fifo", false, false, "No such device or address"},
+        {"trace another run is writing", Output::Trace, "held.trace", false, false, "another process is writing it"},
+        {"HOME a file", Output::DefaultHistory, "a_file", false, false, "Not a directory"},
+        {"default history folder it cannot make", Output::DefaultHistory, "closed_home", true, false,
+         "cannot make the history folder"},
+    };
+    const auto refusedRightly = [&](const Row& row, const std::vector<std::string>& args) {
+        if (chdir(dir.Path().c_str()) != 0) return kCannotSetUp;
+        if (row.readOnlyMount) {
+            fs::create_directory("mounted");
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", "mounted", "tmpfs", MS_RDONLY, nullptr) != 0)
+                return kCannotSetUp;
+        }
+        if (row.asUser && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return kCannotSetUp;
+        const test::ScopedEnvironment noState("XDG_STATE_HOME", "");
+        const test::ScopedEnvironment home("HOME", (dir.Path() / row.file).string());
+        const int status = Neld(args);
+        const bool told = Err().find(row.reason) != std::string::npos;
+        if (status != 73 || !told || device->Writes() != 0) {
+            std::fprintf(stderr, "%s: exit %d, %u reports sent: %s", row.name, status, device->Writes(), Err().c_str());
+            return kNotRefusedRightly;
+        }
+        return kRefusedRightly;
+    };
+    for (const Row& row : rows) {
+        std::vector<std::vector<std::string>> commands;
+        if (row.output == Output::Trace) {
+            commands = {{"--trace", row.file, "--no-history", "update", "image.neld"}, {"--trace", row.file, "id"}};
+        } else {
+            std::vector<std::string> history{"--history", row.file};
+            if (row.output == Output::DefaultHistory) history.clear();
+            for (const std::vector<std::string>& mode : {std::vector<std::string>{}, {"--all"}, {"--each"}}) {
+                std::vector<std::string> args = history;
+                args.push_back("update");
+                args.insert(args.end(), mode.begin(), mode.end());
+                args.push_back("image.neld");
+                commands.push_back(args);
+            }
+        }
+        for (const std::vector<std::string>& args : commands) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) _exit(refusedRightly(row, args));
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << row.name;
+            if (WEXITSTATUS(status) == kCannotSetUp) {
+                std::printf("[ SKIPPED  ] %s: this system lets the test make no such file\n", row.name);
+                break;
+            }
+            EXPECT_EQ(WEXITSTATUS(status), kRefusedRightly) << row.name << " " << ::testing::PrintToString(args);
+        }
+    }
+    EXPECT_EQ(device->Writes(), 0u);
+}
+#endif
 
 // Size and SHA-256 are the whole file's as the user named it, in every form
 // that tells them, though only the buffer's worth is ever loaded.

@@ -145,13 +145,37 @@ bool HistoryOff(const HistoryChoice& choice, std::FILE* err)
     return true;
 }
 
+namespace {
+
+// Only our own folder at the default place is ours to make; empty when it is
+// there, else why it cannot be made, in the system's words.
+std::string DefaultFolderProblem(const HistoryChoice& choice, const std::filesystem::path& file)
+{
+    if (!choice.file.empty()) return {};
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(host::SystemPath(folder), error);
+    if (!error) return {};
+    return "cannot make the history folder " + folder.u8string() + ": " + error.message();
+}
+
+}  // namespace
+
+std::string HistoryUnwritableProblem(const HistoryChoice& choice, std::FILE* err)
+{
+    if (HistoryOff(choice, err)) return {};
+    const std::filesystem::path file = choice.File();
+    if (std::string problem = DefaultFolderProblem(choice, file); !problem.empty()) return problem;
+    const std::string problem = host::AppendProblem(file);
+    if (problem.empty()) return {};
+    return "cannot write the history file " + file.u8string() + ": " + problem;
+}
+
 std::string HistoryWriteProblem(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
 {
     if (HistoryOff(choice, err)) return {};
     const std::filesystem::path file = choice.File();
-    // Only our own folder at the default place is ours to make.
-    std::error_code ignored;
-    if (choice.file.empty()) std::filesystem::create_directories(host::SystemPath(file.parent_path()), ignored);
+    if (std::string problem = DefaultFolderProblem(choice, file); !problem.empty()) return problem;
     const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     const std::string problem = host::AppendLineLocked(file, line);
     if (problem.empty()) return {};

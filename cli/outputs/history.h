@@ -41,6 +41,11 @@ Json HistoryLine(const UpdateRecord& record);
 // which is said on `err` once in a process.
 bool HistoryOff(const HistoryChoice& choice, std::FILE* err);
 
+// Whether an update's line could be appended, checked before its first
+// report, so that a history that cannot take it refuses the run instead of
+// losing its record: empty when it could (or no history is kept), else why not.
+std::string HistoryUnwritableProblem(const HistoryChoice& choice, std::FILE* err);
+
 // Appends it; empty when written (or no history is kept), else why not.
 std::string HistoryWriteProblem(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err);
 

@@ -56,17 +56,33 @@ bool BeginsAsTrace(const std::string& start)
     return IsTraceLine(start.substr(0, end));
 }
 
+bool ReportTrace::Prepare()
+{
+    const std::u16string name = platform::FileNameFromArgument(fileName_);
+    host::ClearSystemError();
+    host::WrittenFile held = host::OpenExistingForWriting(name);
+    if (held.heldByAnother) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
+    else if (held.stream) file_ = std::move(held.stream);
+    else if (!held.missing) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+    else if (host::ClearSystemError(); !host::MayCreateFile(name)) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+    return failureStatus_ == 0;
+}
+
 void ReportTrace::OnReport(const ChannelReport& event)
 {
     if (failureStatus_ != 0) return;
-    if (!file_) {
+    if (!emptied_) {
         // No device was reached yet: nothing was exchanged, and the file stays as it was.
         if (event.outcome == ReportOutcome::NoDevice) return;
         host::ClearSystemError();
-        host::WrittenFile created = host::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
-        if (created.heldByAnother) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
-        if (!created.stream) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
-        file_ = std::move(created.stream);
+        if (file_ && !host::EmptyHeldFile(file_.get())) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+        if (!file_) {
+            host::WrittenFile created = host::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
+            if (created.heldByAnother) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
+            if (!created.stream) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+            file_ = std::move(created.stream);
+        }
+        emptied_ = true;
     }
     const std::string line = TraceLine(event) + '\n';
     host::ClearSystemError();

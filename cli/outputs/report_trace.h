@@ -4,9 +4,9 @@
 // shows the failing step. It observes the packet channel, so a trace of a
 // real device reads like one of the simulated device.
 //
-// The file is created (or replaced) only at the first report that reached a
-// device, so a command that never reaches one leaves an existing file as it
-// was, and each
+// The file is proved before the first report, but created (or emptied) only
+// at the first report that reached a device, so a command that never reaches
+// one leaves an existing file as it was, and each
 // line is written through at once, so a trace cut short by an interrupt or a
 // crash holds every exchange up to its last.
 #pragma once
@@ -39,6 +39,12 @@ class ReportTrace final : public ChannelObserver {
 public:
     explicit ReportTrace(std::string fileName) : fileName_(std::move(fileName)) {}
 
+    // Proves the file before any report: an existing one is opened and held
+    // (and emptied only at the first report that reaches a device), a
+    // missing one's folder must take it. False when it cannot be written,
+    // with FailureStatus() and Problem() set.
+    bool Prepare();
+
     void OnReport(const ChannelReport& event) override;
 
     // 0 while every line due reached the file, else the exit status for the
@@ -52,6 +58,7 @@ private:
 
     std::string fileName_;
     platform::UniqueFile file_;
+    bool emptied_ = false;  // the file held is ours to write from its start
     int failureStatus_ = 0;
     std::string problem_;
 };

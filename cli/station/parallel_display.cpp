@@ -26,6 +26,8 @@ constexpr const char* kGap = "  ";
 constexpr const char* kCut = "...";
 constexpr char kPathSeparator = '#';
 constexpr const char* kDone = "done";
+// A device whose update went through though its record could not be written.
+constexpr const char* kUpdatedNotRecorded = "updated, not recorded";
 
 // One column short of the width, so a line never wraps.
 std::size_t Room(int columns) { return static_cast<std::size_t>(std::max(columns > 0 ? columns : kDefaultColumns, 2) - 1); }
@@ -82,11 +84,13 @@ std::string PercentText(int percent)
 std::string Ending(const WorkerReport& report)
 {
     if (!report.finished) return "";
+    if (report.UpdatedNotRecorded()) return kUpdatedNotRecorded;
     return report.Succeeded() ? kDone : "FAILED: " + Printable(report.Result());
 }
 
 std::string ResultCell(const WorkerReport& report)
 {
+    if (report.UpdatedNotRecorded()) return kUpdatedNotRecorded;
     return report.Succeeded() ? "ok" : "FAILED (exit " + std::to_string(report.Exit()) + ")";
 }
 

@@ -94,6 +94,11 @@ void WorkerReport::FoundRecorded(int code, const std::string& result, double sec
     outcome.notes.push_back("the worker ended before it told its result; its own record is kept");
 }
 
+bool WorkerReport::UpdatedNotRecorded() const
+{
+    return hasResult && outcome.code == 0 && outcome.status == EXIT_CANNOT_CREATE;
+}
+
 std::string WorkerReport::Result() const
 {
     if (outcome.Failed() && !outcome.reasons.empty()) return outcome.Error();

@@ -35,6 +35,8 @@ struct WorkerReport {
     void FoundRecorded(int code, const std::string& result, double seconds);
     bool Succeeded() const { return (hasResult || recorded) && !outcome.Failed(); }
     int Exit() const { return outcome.status; }
+    // Its update went through, but its record could not be written.
+    bool UpdatedNotRecorded() const;
     // The update's result in words, or why it failed.
     std::string Result() const;
 

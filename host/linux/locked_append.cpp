@@ -77,12 +77,32 @@ std::string AppendLineLocked(const std::filesystem::path& file, const std::strin
     const ExclusiveLock lock(out.get());
     if (!lock.Held()) return std::strerror(errno);
     const std::string whole = EndsWithNewline(out.get()) ? line : '\n' + line;
-    ssize_t written;
-    do {
-        written = ::write(out.get(), whole.data(), whole.size());
-    } while (written < 0 && errno == EINTR);
-    if (written < 0) return std::strerror(errno);
-    return written == static_cast<ssize_t>(whole.size()) ? std::string() : "the line was written only in part";
+    // One write, as a rule; the rest of a short one is tried so that the
+    // system tells why it stopped (a full disk, a size limit).
+    std::size_t done = 0;
+    while (done < whole.size()) {
+        const ssize_t written = ::write(out.get(), whole.data() + done, whole.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+            continue;
+        }
+        const std::string reason = written < 0 ? std::strerror(errno) : std::strerror(ENOSPC);
+        return done == 0 ? reason : "the line was written only in part: " + reason;
+    }
+    return {};
+}
+
+std::string AppendProblem(const std::filesystem::path& file)
+{
+    int error = 0;
+    mode_t mode = 0;
+    const linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(file.c_str(), O_RDWR | O_APPEND, error, mode);
+    if (fd.valid()) return {};
+    if (error != ENOENT) return linuxhost::OpenProblem(error, mode);
+    const std::filesystem::path folder = file.parent_path();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return {};
+    return std::strerror(errno);
 }
 
 }  // namespace host

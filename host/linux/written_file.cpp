@@ -1,6 +1,7 @@
 #include "host/files.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -44,6 +45,44 @@ WrittenFile CreateFileForWriting(const std::u16string& fileName)
     UniqueFile stream(::fdopen(fd.get(), "w"));
     if (stream) fd.release();
     return WrittenFile{std::move(stream), false};
+}
+
+WrittenFile OpenExistingForWriting(const std::u16string& fileName)
+{
+    const auto bytes = NameBytesFromWide(fileName);
+    if (!bytes) {
+        errno = EINVAL;
+        return {};
+    }
+    platform::linuxhost::UniqueFd fd(::open(bytes->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid()) return WrittenFile{nullptr, false, errno == ENOENT};
+    if (!platform::linuxhost::WaitingAgain(fd.get())) return {};
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) return {};
+    if (S_ISREG(status.st_mode) && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return WrittenFile{nullptr, errno == EWOULDBLOCK};
+    UniqueFile stream(::fdopen(fd.get(), "w"));
+    if (stream) fd.release();
+    return WrittenFile{std::move(stream), false};
+}
+
+bool EmptyHeldFile(std::FILE* file)
+{
+    struct stat status {};
+    const int fd = ::fileno(file);
+    if (::fstat(fd, &status) != 0) return false;
+    return !S_ISREG(status.st_mode) || ::ftruncate(fd, 0) == 0;
+}
+
+bool MayCreateFile(const std::u16string& fileName)
+{
+    const auto bytes = NameBytesFromWide(fileName);
+    if (!bytes) {
+        errno = EINVAL;
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(*bytes).parent_path();
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace host

@@ -63,7 +63,23 @@ std::string AppendLineLocked(const std::filesystem::path& file, const std::strin
     const std::string whole = EndsWithNewline(out.Get()) ? line : '\n' + line;
     DWORD written = 0;
     if (!WriteFile(out.Get(), whole.data(), static_cast<DWORD>(whole.size()), &written, nullptr)) return SystemError();
-    return written == whole.size() ? std::string() : "the line was written only in part";
+    if (written == whole.size()) return {};
+    // The rest, so that the system tells why it stopped.
+    DWORD rest = 0;
+    if (!WriteFile(out.Get(), whole.data() + written, static_cast<DWORD>(whole.size() - written), &rest, nullptr))
+        return "the line was written only in part: " + SystemError();
+    return rest == whole.size() - written ? std::string() : "the line was written only in part";
+}
+
+std::string AppendProblem(const std::filesystem::path& file)
+{
+    if (std::string problem = NotRegularProblem(file); !problem.empty()) return problem;
+    const platform::win32::OwnedHandle out(CreateFileW(SystemPath(file).c_str(), FILE_APPEND_DATA,
+                                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (out.Valid()) return GetFileType(out.Get()) == FILE_TYPE_DISK ? std::string() : "is not a regular file";
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};
+    return SystemError();
 }
 
 }  // namespace host

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <filesystem>
+
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
 
@@ -19,22 +21,49 @@ namespace {
 // writer is refused before CREATE_ALWAYS would empty the file.
 constexpr DWORD kShareMode = FILE_SHARE_READ;
 
-}  // namespace
-
 // By the wide name in the form that reaches it whatever its length, which
-// _wfopen does not.
-WrittenFile CreateFileForWriting(const std::u16string& fileName)
+// _wfopen does not; `disposition` creates (and empties) it, or opens one there.
+WrittenFile OpenForWriting(const std::u16string& fileName, DWORD disposition)
 {
     const std::wstring wide(fileName.begin(), fileName.end());
-    OwnedHandle handle(::CreateFileW(SystemPathForm(wide).c_str(), GENERIC_WRITE, kShareMode, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.Valid()) return WrittenFile{nullptr, ::GetLastError() == ERROR_SHARING_VIOLATION};
+    OwnedHandle handle(::CreateFileW(SystemPathForm(wide).c_str(), GENERIC_WRITE, kShareMode, nullptr, disposition,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.Valid()) {
+        const DWORD error = ::GetLastError();
+        return WrittenFile{nullptr, error == ERROR_SHARING_VIOLATION, error == ERROR_FILE_NOT_FOUND};
+    }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), _O_WRONLY | _O_TEXT);
     if (fd < 0) return {};
     handle.Release();
     UniqueFile stream(_fdopen(fd, "w"));
     if (stream == nullptr) _close(fd);
     return WrittenFile{std::move(stream), false};
+}
+
+}  // namespace
+
+WrittenFile CreateFileForWriting(const std::u16string& fileName) { return OpenForWriting(fileName, CREATE_ALWAYS); }
+
+WrittenFile OpenExistingForWriting(const std::u16string& fileName) { return OpenForWriting(fileName, OPEN_EXISTING); }
+
+bool EmptyHeldFile(std::FILE* file)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (::GetFileType(handle) != FILE_TYPE_DISK) return true;
+    LARGE_INTEGER start{};
+    return ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle);
+}
+
+// The folder must be there; whether it takes files is known only by making one.
+bool MayCreateFile(const std::u16string& fileName)
+{
+    const std::filesystem::path folder = std::filesystem::path(std::wstring(fileName.begin(), fileName.end())).parent_path();
+    if (folder.empty()) return true;
+    const DWORD attributes = ::GetFileAttributesW(SystemPathForm(folder.wstring()).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+    ::SetLastError(ERROR_DIRECTORY);
+    return false;
 }
 
 }  // namespace host
