@@ -499,18 +499,36 @@ TEST_F(CliTest, EveryFailureSaysWhy)
     }
 }
 
-// An open refused after the lookup found the device: too short-lived to stage
-// in the simulated world, so the reports are handed over as the channel would.
-TEST(FailureReasonsTest, OpenRefusedSaysByWhom)
+// A report refused after the lookup found the device (its open, or the
+// report itself): too short-lived to stage in the simulated world, so the
+// reports are handed over as the channel would. A device the system says is
+// no longer connected was unplugged, whatever the report's own error said.
+TEST(FailureReasonsTest, AReportRefusedAfterTheLookupSaysByWhom)
 {
     struct Case {
+        ReportOutcome outcome;
+        ReportDirection direction;
         DWORD error;
         const char* says;
     };
+    constexpr DWORD kOtherError = 0x20000020;  // as an errno the table does not know comes through
     const Case cases[] = {
-        {ERROR_SHARING_VIOLATION, "neld: dev7: cannot open the device after step 2 of 9: held open by another program\n"},
-        {ERROR_ACCESS_DENIED, "neld: dev7: cannot open the device after step 2 of 9: permission denied\n"},
-        {ERROR_GEN_FAILURE, "neld: dev7: cannot open the device after step 2 of 9: Input/output error\n"},
+        {ReportOutcome::OpenRefused, ReportDirection::Set, ERROR_SHARING_VIOLATION,
+         "neld: dev7: cannot open the device after step 2 of 9: held open by another program\n"},
+        {ReportOutcome::OpenRefused, ReportDirection::Set, ERROR_ACCESS_DENIED,
+         "neld: dev7: cannot open the device after step 2 of 9: permission denied\n"},
+        {ReportOutcome::OpenRefused, ReportDirection::Set, ERROR_GEN_FAILURE,
+         "neld: dev7: cannot open the device after step 2 of 9: Broken pipe\n"},
+        {ReportOutcome::OpenRefused, ReportDirection::Get, ERROR_DEVICE_NOT_CONNECTED,
+         "neld: dev7: the device was unplugged after step 1 of 9\n"},
+        {ReportOutcome::Refused, ReportDirection::Set, ERROR_DEVICE_NOT_CONNECTED,
+         "neld: dev7: the device was unplugged after step 2 of 9\n"},
+        {ReportOutcome::Refused, ReportDirection::Get, ERROR_DEVICE_NOT_CONNECTED,
+         "neld: dev7: the device was unplugged after step 1 of 9\n"},
+        {ReportOutcome::Refused, ReportDirection::Get, kOtherError,
+         "neld: dev7: the device stopped answering after step 1 of 9 (read failed: Broken pipe)\n"},
+        {ReportOutcome::Refused, ReportDirection::Set, kOtherError,
+         "neld: dev7: the device stopped answering after step 2 of 9 (write failed: Broken pipe)\n"},
     };
     for (const Case& c : cases) {
         cli::FailureReasons reasons;
@@ -522,12 +540,13 @@ TEST(FailureReasonsTest, OpenRefusedSaysByWhom)
             report.direction = ReportDirection::Get;
             reasons.OnReport(report);
         }
-        report.direction = ReportDirection::Set;
-        report.outcome = ReportOutcome::OpenRefused;
+        report.direction = c.direction;
+        report.outcome = c.outcome;
         report.error = c.error;
-        report.errorText = "Input/output error";
+        report.errorText = "Broken pipe";
         reasons.OnReport(report);
         const std::string text = reasons.Explain(9);
+        // A refused permission's hint follows on Linux.
         EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.says);
         EXPECT_FALSE(reasons.Busy());
     }

@@ -69,8 +69,14 @@ std::string Unreserved(const ChannelReport& event)
     return "neld: cannot reserve " + platform::DeviceDisplayName(event.path) + ": " + event.errorText + "\n";
 }
 
+std::string Unplugged(const ChannelReport& event, const std::string& after)
+{
+    return "neld: " + Where(event.path) + "the device was unplugged" + after + "\n";
+}
+
 std::string OpenRefused(const ChannelReport& event, const std::string& after)
 {
+    if (event.error == ERROR_DEVICE_NOT_CONNECTED) return Unplugged(event, after);
     std::string text = "neld: " + Where(event.path) + "cannot open the device" + after + ": " +
                        OpenProblem(event.error, event.errorText) + "\n";
     if (event.error == ERROR_ACCESS_DENIED) text += CurrentPermissionHint();
@@ -79,6 +85,8 @@ std::string OpenRefused(const ChannelReport& event, const std::string& after)
 
 std::string Refused(const ChannelReport& event, const std::string& after)
 {
+    // The system's words for a pulled cable ("Broken pipe") say less than this.
+    if (event.error == ERROR_DEVICE_NOT_CONNECTED) return Unplugged(event, after);
     const char* failed = event.direction == ReportDirection::Set ? "write failed" : "read failed";
     return "neld: " + Where(event.path) + "the device stopped answering" + after + " (" + failed + ": " +
            event.errorText + ")\n";

@@ -105,12 +105,57 @@ BOOLEAN HidrawBackend::HidD_GetProductString(HANDLE device, PVOID buffer, ULONG 
 
 BOOLEAN HidrawBackend::HidD_GetFeature(HANDLE device, PVOID report, ULONG reportLength)
 {
-    return GetFeatureReport(NodeOf(device), report, reportLength);
+    KeptNode* node = NodeOf(device);
+    return Reported(node, GetFeatureReport(node, report, reportLength));
 }
 
 BOOLEAN HidrawBackend::HidD_SetFeature(HANDLE device, PVOID report, ULONG reportLength)
 {
-    return SetFeatureReport(NodeOf(device), report, reportLength);
+    KeptNode* node = NodeOf(device);
+    return Reported(node, SetFeatureReport(node, report, reportLength));
+}
+
+namespace {
+
+// What a report meets while its device leaves the bus: a stalled or
+// shut-down pipe, a broken transfer. The kernel takes the device's entries
+// away a moment after; usbhid and the hub driver take well under a second.
+constexpr int kDisconnectErrors[] = {EPIPE, EPROTO, ESHUTDOWN, EILSEQ};
+constexpr DWORD kRemovalWaitMs = 1000;
+constexpr DWORD kRemovalPollMs = 50;
+
+bool DisconnectLike(DWORD error)
+{
+    return std::any_of(std::begin(kDisconnectErrors), std::end(kDisconnectErrors),
+                       [error](int errnum) { return ErrorOfErrno(errnum) == error; });
+}
+
+}  // namespace
+
+bool HidrawBackend::GoneFromSystem(const KeptNode& node)
+{
+    const std::optional<ino_t> entry = catalog_.ClassEntryOf(node.description().name);
+    return !entry || *entry == 0 || (node.classEntry() != 0 && *entry != node.classEntry());
+}
+
+BOOLEAN HidrawBackend::Reported(KeptNode* node, BOOLEAN moved)
+{
+    if (moved || node == nullptr) return moved;
+    const DWORD error = LastError();
+    if (error == ERROR_DEVICE_NOT_CONNECTED || !DisconnectLike(error)) return moved;
+    for (DWORD waited = 0;; waited += kRemovalPollMs) {
+        if (GoneFromSystem(*node)) {
+            node->MarkGone();
+            SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+            return moved;
+        }
+        if (waited >= kRemovalWaitMs) break;
+        Sleep(kRemovalPollMs);
+    }
+    // Still there: the device itself refused the report. Sleep may have set
+    // the last error, so the report's own is put back.
+    SetLastError(error);
+    return moved;
 }
 
 KeptNode* HidrawBackend::NodeOf(HANDLE device) const

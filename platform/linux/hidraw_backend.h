@@ -78,6 +78,12 @@ private:
     // it cannot be opened or the node is another device's now.
     std::shared_ptr<KeptNode> KeptNodeOf(LPCSTR path);
     KeptNode* NodeOf(HANDLE device) const;
+    // Whether the device of `node` has left the system: its class entry is
+    // gone, or is another device's now.
+    bool GoneFromSystem(const KeptNode& node);
+    // A failed report of `node` whose error is one a disconnect gives is
+    // told as the device not connected once its entry goes within a moment.
+    BOOLEAN Reported(KeptNode* node, BOOLEAN moved);
 
     const HostLocations where_;
     NodeCatalog catalog_;

@@ -48,15 +48,14 @@ DWORD LastError() { return lastError; }
 
 void SetLastError(DWORD error) { lastError = error; }
 
-void SetLastErrno(int errnum)
+DWORD ErrorOfErrno(int errnum)
 {
     for (const ErrnoCode& known : kCodes)
-        if (known.errnum == errnum) {
-            lastError = known.code;
-            return;
-        }
-    lastError = errnum == 0 ? ERROR_GEN_FAILURE : APPLICATION_ERROR_BIT | static_cast<DWORD>(errnum);
+        if (known.errnum == errnum) return known.code;
+    return errnum == 0 ? ERROR_GEN_FAILURE : APPLICATION_ERROR_BIT | static_cast<DWORD>(errnum);
 }
+
+void SetLastErrno(int errnum) { lastError = ErrorOfErrno(errnum); }
 
 std::string ErrorText(DWORD error)
 {

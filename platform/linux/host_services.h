@@ -21,6 +21,8 @@ DWORD LastError();
 void SetLastError(DWORD error);
 // Records `errnum` (an errno value) as the last error.
 void SetLastErrno(int errnum);
+// The last error SetLastErrno(errnum) sets.
+DWORD ErrorOfErrno(int errnum);
 std::string ErrorText(DWORD error);
 
 // Sleeps the whole time even when signals interrupt it, and hardly longer.

@@ -43,6 +43,10 @@ Device* Answering(int fd)
 
 int Moved(const Device& device, bool ok, std::size_t length)
 {
+    if (device.failWith) {
+        errno = *device.failWith;
+        return -1;
+    }
     if (device.featureBytesMoved) return *device.featureBytesMoved;
     if (ok) return static_cast<int>(length);
     errno = EPIPE;

@@ -25,6 +25,8 @@ struct Device {
     ino_t inode = 0;
     // What every feature request reports as moved; unset: the whole request.
     std::optional<int> featureBytesMoved;
+    // Every feature request fails with this errno when set.
+    std::optional<int> failWith;
     // Serves and takes the reports when set; otherwise `served` is read back.
     std::shared_ptr<sim::NeldDevice> neld;
     Bytes served;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <cwchar>
 
 #include "hidraw_fixture.h"
+#include "platform/linux/host_services.h"
 
 namespace {
 
@@ -121,6 +123,53 @@ TEST_F(HidEntryPointsTest, AReportThatMovedOnlyInPartFails)
     }
     device.featureBytesMoved = 42;
     EXPECT_TRUE(WithDevice([&](HANDLE h) { return get(h, report.data(), kReportSize); }));
+}
+
+// A report that breaks as its device leaves the bus is told as the device
+// not connected once the kernel has taken the device's entries away; a
+// refusal by a device that stays keeps the system's own reason.
+TEST_F(HidEntryPointsTest, AReportBrokenByAnUnplugIsToldAsTheDeviceNotConnected)
+{
+    const auto get = Entry<HidD_GetFeature_t>("HidD_GetFeature");
+    const auto set = Entry<HidD_SetFeature_t>("HidD_SetFeature");
+    enum class Leaves { Never, Before, OnThirdSleep, ReplugOnFirstSleep };
+    const struct {
+        const char* name;
+        int error;
+        Leaves leaves;
+        DWORD told;
+        std::size_t sleeps;
+    } cases[] = {
+        {"broken pipe, gone already", EPIPE, Leaves::Before, ERROR_DEVICE_NOT_CONNECTED, 0},
+        {"protocol error, gone a moment later", EPROTO, Leaves::OnThirdSleep, ERROR_DEVICE_NOT_CONNECTED, 3},
+        {"shut down, replugged at once", ESHUTDOWN, Leaves::ReplugOnFirstSleep, ERROR_DEVICE_NOT_CONNECTED, 1},
+        {"broken pipe, the device stays", EPIPE, Leaves::Never, platform::linuxhost::ErrorOfErrno(EPIPE), 20},
+        {"an error no unplug gives", EIO, Leaves::Never, platform::linuxhost::ErrorOfErrno(EIO), 0},
+        {"the kernel says no such device", ENODEV, Leaves::Never, ERROR_DEVICE_NOT_CONNECTED, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool setting : {true, false}) {
+            // A device of its own for each, on a node of its own.
+            const std::size_t index = fake_hidraw::World().devices.size();
+            AddNeldNode().failWith = c.error;
+            backend.sleeps.clear();
+            const HANDLE handle = Open(PathOf(index));
+            ASSERT_NE(handle, INVALID_HANDLE_VALUE) << c.name;
+            if (c.leaves == Leaves::Before) Unplug(index);
+            backend.onSleep = [&] {
+                if (c.leaves == Leaves::OnThirdSleep && backend.sleeps.size() == 3) Unplug(index);
+                if (c.leaves == Leaves::ReplugOnFirstSleep && backend.sleeps.size() == 1) Replug(index);
+            };
+            Bytes report(kReportSize, 0);
+            const BOOLEAN moved = setting ? set(handle, report.data(), kReportSize) : get(handle, report.data(), kReportSize);
+            backend.onSleep = nullptr;
+            const std::string what = std::string(c.name) + (setting ? ", set" : ", get");
+            EXPECT_FALSE(moved) << what;
+            EXPECT_EQ(backend.GetLastError(), c.told) << what;
+            EXPECT_EQ(backend.sleeps.size(), c.sleeps) << what;
+            backend.CloseHandle(handle);
+        }
+    }
 }
 
 TEST_F(HidEntryPointsTest, NothingButAnOpenHandleReachesTheDevice)
