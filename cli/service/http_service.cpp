@@ -1,0 +1,368 @@
+#include "cli/service/http_service.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+#include "cli/service/access_rules.h"
+#include "cli/service/api_routes.h"
+#include "cli/service/event_frames.h"
+#include "cli/service/metrics_text.h"
+#include "cli/service/request_head.h"
+#include "cli/service/socket_stream.h"
+#include "cli/service/status_page.h"
+
+namespace cli {
+namespace {
+
+// Event streams hold a thread each for as long as they are open; the rest
+// serve everything else.
+constexpr std::size_t kEventClientsMax = 64;
+constexpr std::size_t kOtherRequestThreads = 16;
+constexpr int kListenBacklog = 256;
+// What one client may have written to it and not yet read before a write
+// waits; a client that reads nothing for the write time-out is dropped.
+constexpr int kClientSendBuffer = 64 * 1024;
+constexpr std::chrono::milliseconds kWriteTimeout{2000};
+constexpr std::chrono::milliseconds kReadTimeout{5000};
+constexpr std::chrono::milliseconds kEventWait{500};
+constexpr std::chrono::seconds kKeepAliveEvery{10};
+constexpr std::chrono::milliseconds kStartLook{1};
+
+constexpr int kTooManyRequests = 429;
+constexpr int kInternalError = 500;
+constexpr int kUnauthorized = 401;
+constexpr int kMethodNotAllowed = 405;
+constexpr int kBadRequest = 400;
+constexpr int kNotFound = 404;
+constexpr int kAccepted = 202;
+constexpr const char* kJsonType = "application/json";
+
+void Answer(httplib::Response& res, int status, const Json& document)
+{
+    res.status = status;
+    res.set_content(document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n", kJsonType);
+}
+
+void Refuse(httplib::Response& res, int status, const std::string& error)
+{
+    if (status == kUnauthorized) res.set_header("WWW-Authenticate", "Bearer");
+    Answer(res, status, Json{{"error", error}});
+}
+
+// What the library itself refuses (a request line or header too long, a body
+// too large, a request it cannot read) gets a JSON error like ours.
+std::string LibraryRefusal(int status)
+{
+    switch (status) {
+    case 400: return "the request cannot be read";
+    case 413: return "the body is too large";
+    case 414: return "the request line is too long";
+    case 431: return "the headers are too large";
+    default: return "the request is refused";
+    }
+}
+
+void SocketOptions(int socket)
+{
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kClientSendBuffer, sizeof kClientSendBuffer);
+}
+
+}  // namespace
+
+// The library's server, with the room to queue many connections at once
+// that its fixed backlog lacks, and a bound on each request's head. Each
+// connection carries one request, so the head checked is the one served.
+class ListeningServer : public httplib::Server {
+public:
+    void WidenBacklog() { ::listen(svr_sock_, kListenBacklog); }
+
+protected:
+    bool process_and_close_socket(socket_t socket) override
+    {
+        bool served = false;
+        if (AwaitRequestHead(socket, kReadTimeout) == HeadCheck::Fits) {
+            SocketStream stream(socket, kReadTimeout, kWriteTimeout);
+            bool closed = false;
+            served = process_request(stream, true, closed, nullptr);
+        }
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return served;
+    }
+};
+
+class HttpService::Impl {
+public:
+    Impl(StationControl& station, ServiceSettings settings) : station_(station), settings_(std::move(settings)) {}
+
+    std::string Start();
+    void Stop();
+    unsigned Port() const { return port_; }
+    std::string Url() const { return "http://" + settings_.listen.Authority(port_) + "/"; }
+
+private:
+    class EventClient;
+
+    void Configure();
+    httplib::Server::HandlerResponse Admit(const httplib::Request& req, httplib::Response& res);
+    void ServeEvents(const httplib::Request& req, httplib::Response& res);
+    void ServeStop(const httplib::Request& req, httplib::Response& res);
+    void ServePause(const httplib::Request& req, httplib::Response& res);
+    bool TakeEventSlot();
+    void ReleaseEventSlot() { --eventClients_; }
+    // Waits up to `span` unless the service stops first; false once it has.
+    bool Linger(std::chrono::milliseconds span);
+    bool Stopping();
+
+    StationControl& station_;
+    ServiceSettings settings_;
+    ListeningServer server_;
+    std::thread thread_;
+    unsigned port_ = 0;
+    std::atomic<std::size_t> eventClients_{0};
+    std::atomic<bool> served_{false};
+    std::atomic<std::uint64_t> droppedClients_{0};
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+};
+
+// One client of /api/events: where it is in the station's events, and what
+// it has been sent. It only ever reads the station's buffer, so a slow client
+// holds back nobody but itself.
+class HttpService::Impl::EventClient {
+public:
+    EventClient(Impl& service, std::uint64_t after, bool resumed) : service_(service), after_(after), resumed_(resumed) {}
+    ~EventClient() { service_.ReleaseEventSlot(); }
+
+    // False ends the stream.
+    bool Send(httplib::DataSink& sink)
+    {
+        if (!opened_) {
+            opened_ = true;
+            const std::string opening = StreamOpening();
+            return sink.write(opening.data(), opening.size());
+        }
+        std::string frames;
+        const auto asked = std::chrono::steady_clock::now();
+        const EventsSince got = service_.station_.WaitEventsAfter(after_, kEventWait);
+        if (got.missed) {
+            // A client that fell behind the buffer is dropped; one that
+            // comes back after it is told what it lost.
+            if (!resumed_) return Drop();
+            const std::uint64_t lost = got.events.empty() ? after_ : got.events.front().id - 1;
+            frames += MissedFrame(lost);
+        }
+        resumed_ = false;
+        for (const StationEvent& event : got.events) {
+            frames += EventFrame(event);
+            after_ = event.id;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (frames.empty() && now - lastSent_ >= kKeepAliveEvery) frames = KeepAliveFrame();
+        if (!frames.empty()) {
+            if (!sink.write(frames.data(), frames.size())) return Drop();
+            lastSent_ = now;
+        }
+        // The station has ended, or has nothing to tell: wait out the rest
+        // of the span rather than asking again at once.
+        if (got.events.empty()) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - asked);
+            if (spent < kEventWait && !service_.Linger(kEventWait - spent)) return false;
+        }
+        return !service_.Stopping();
+    }
+
+private:
+    bool Drop()
+    {
+        if (!service_.Stopping()) ++service_.droppedClients_;
+        return false;
+    }
+
+    Impl& service_;
+    std::uint64_t after_;
+    bool resumed_;
+    bool opened_ = false;
+    std::chrono::steady_clock::time_point lastSent_ = std::chrono::steady_clock::now();
+};
+
+std::string HttpService::Impl::Start()
+{
+    Configure();
+    const bool bound = settings_.listen.port == 0
+                           ? (port_ = static_cast<unsigned>(server_.bind_to_any_port(settings_.listen.host)), port_ > 0)
+                           : (port_ = settings_.listen.port, server_.bind_to_port(settings_.listen.host, static_cast<int>(port_)));
+    if (!bound) return "cannot listen on " + settings_.listen.Authority(settings_.listen.port);
+    server_.WidenBacklog();
+    thread_ = std::thread([this] {
+        server_.listen_after_bind();
+        served_ = true;
+    });
+    // A stop before the server runs would find nothing to stop.
+    while (!server_.is_running() && !served_) std::this_thread::sleep_for(kStartLook);
+    return "";
+}
+
+void HttpService::Impl::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return;
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool HttpService::Impl::Linger(std::chrono::milliseconds span)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !stopped_.wait_for(lock, span, [this] { return stopping_; });
+}
+
+bool HttpService::Impl::Stopping()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stopping_;
+}
+
+void HttpService::Impl::Configure()
+{
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kEventClientsMax + kOtherRequestThreads); };
+    server_.set_socket_options(SocketOptions);
+    server_.set_read_timeout(kReadTimeout);
+    server_.set_write_timeout(kWriteTimeout);
+    server_.set_keep_alive_max_count(1);
+    server_.set_payload_max_length(REQUEST_BODY_MAX_BYTES);
+    server_.set_default_headers({{"Cache-Control", "no-store"},
+                                 {"X-Content-Type-Options", "nosniff"},
+                                 {"Cross-Origin-Resource-Policy", "same-origin"},
+                                 {"Referrer-Policy", "no-referrer"},
+                                 {"X-Frame-Options", "DENY"}});
+    server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return Admit(req, res); });
+    server_.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            Refuse(res, res.status, LibraryRefusal(res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        Refuse(res, kInternalError, "the station could not answer");
+    });
+
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Security-Policy",
+                       "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
+                       "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+        const std::string_view page = StatusPage();
+        res.set_content(page.data(), page.size(), "text/html; charset=utf-8");
+    });
+    server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) { Answer(res, 200, station_.State()); });
+    server_.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(MetricsText(station_.State(), StreamCounts{eventClients_.load(), droppedClients_.load()}),
+                        METRICS_CONTENT_TYPE);
+    });
+    server_.Get("/api/events", [this](const httplib::Request& req, httplib::Response& res) { ServeEvents(req, res); });
+    server_.Post("/api/stop", [this](const httplib::Request& req, httplib::Response& res) { ServeStop(req, res); });
+    server_.Post(R"(/api/ports/[^/]+/(pause|resume))",
+                 [this](const httplib::Request& req, httplib::Response& res) { ServePause(req, res); });
+}
+
+// Before the library reads a body or picks a handler: only listed routes,
+// and only for a client the access rules let through.
+httplib::Server::HandlerResponse HttpService::Impl::Admit(const httplib::Request& req, httplib::Response& res)
+{
+    const RouteMatch match = MatchRoute(req.method, req.path);
+    const bool changes = match.route ? match.route->Changes() : (req.method != "GET" && req.method != "HEAD");
+    const AccessRules rules{settings_.listen, port_, settings_.token, settings_.readOpen};
+    const RequestFacts facts{changes,
+                             req.get_header_value_count("Host") == 1 ? req.get_header_value("Host") : "",
+                             req.get_header_value("Origin"),
+                             req.get_header_value("Sec-Fetch-Site"),
+                             req.get_header_value("Authorization"),
+                             req.local_addr};
+    if (const std::optional<Refusal> refusal = CheckAccess(rules, facts)) {
+        Refuse(res, refusal->status, refusal->error);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (!match.route) {
+        if (match.status == kMethodNotAllowed) {
+            res.set_header("Allow", match.allow);
+            Refuse(res, kMethodNotAllowed, "this path takes " + match.allow);
+        } else {
+            Refuse(res, kNotFound, "no such path");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+bool HttpService::Impl::TakeEventSlot()
+{
+    std::size_t open = eventClients_.load();
+    do {
+        if (open >= kEventClientsMax) return false;
+    } while (!eventClients_.compare_exchange_weak(open, open + 1));
+    return true;
+}
+
+void HttpService::Impl::ServeEvents(const httplib::Request& req, httplib::Response& res)
+{
+    std::optional<std::uint64_t> after;
+    if (req.has_header("Last-Event-ID")) {
+        after = ParseLastEventId(req.get_header_value("Last-Event-ID"));
+        if (!after) return Refuse(res, kBadRequest, "Last-Event-ID is not an event number");
+    }
+    if (!TakeEventSlot()) return Refuse(res, kTooManyRequests, "too many event streams are open");
+    // Without Last-Event-ID a stream starts with what happens next.
+    const bool resumed = after.has_value();
+    if (!after) {
+        const EventsSince buffered = station_.WaitEventsAfter(0, std::chrono::milliseconds(0));
+        after = buffered.events.empty() ? 0 : buffered.events.back().id;
+    }
+    auto client = std::make_shared<EventClient>(*this, *after, resumed);
+    res.set_chunked_content_provider("text/event-stream",
+                                     [client](std::size_t, httplib::DataSink& sink) { return client->Send(sink); });
+}
+
+void HttpService::Impl::ServeStop(const httplib::Request& req, httplib::Response& res)
+{
+    const StopRequest stop = ParseStopRequest(req.body);
+    if (!stop.mode) return Refuse(res, kBadRequest, stop.error);
+    station_.RequestStop(*stop.mode);
+    Answer(res, kAccepted, Json{{"stopping", *stop.mode == StopMode::Now ? "now" : "drain"}});
+}
+
+void HttpService::Impl::ServePause(const httplib::Request& req, httplib::Response& res)
+{
+    const RouteMatch match = MatchRoute(req.method, req.path);
+    if (!match.route) return Refuse(res, kNotFound, "no such path");
+    const bool paused = match.route->kind == RouteKind::Pause;
+    if (!station_.SetPaused(match.route->port, paused)) return Refuse(res, kNotFound, "the station has no port " + match.route->port);
+    Answer(res, 200, Json{{"port", match.route->port}, {"paused", paused}});
+}
+
+HttpService::HttpService(StationControl& station, ServiceSettings settings)
+    : impl_(std::make_unique<Impl>(station, std::move(settings)))
+{
+}
+
+HttpService::~HttpService() { impl_->Stop(); }
+
+std::string HttpService::Start() { return impl_->Start(); }
+void HttpService::Stop() { impl_->Stop(); }
+unsigned HttpService::Port() const { return impl_->Port(); }
+std::string HttpService::Url() const { return impl_->Url(); }
+
+}  // namespace cli

@@ -1,0 +1,32 @@
+// The bound on a request's head (its request line and headers), checked on
+// the socket before the HTTP library reads it: the library bounds each line
+// but not how many there are, so a client could otherwise send headers
+// until memory runs out. The head is looked at without being taken off the
+// socket, so the library then reads it as it came.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string_view>
+
+namespace cli {
+
+inline constexpr std::size_t REQUEST_LINE_MAX_BYTES = 8192;
+inline constexpr std::size_t REQUEST_HEAD_MAX_BYTES = 16384;
+
+enum class HeadCheck {
+    Fits,         // the whole head is there, within the bounds
+    Incomplete,   // no fault yet: more of it is to come
+    LineTooLong,  // 414
+    HeadTooLarge, // 431
+};
+
+// What the first bytes of a request say of its head.
+HeadCheck JudgeHead(std::string_view received);
+
+// Waits up to `patience` for the head on `socket`. Anything but Fits has been
+// answered (a head too large) or needs none (the client went away or was too
+// slow): the caller only closes the socket.
+HeadCheck AwaitRequestHead(int socket, std::chrono::milliseconds patience);
+
+}  // namespace cli
