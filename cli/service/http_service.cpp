@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -84,6 +86,12 @@ void SocketOptions(int socket)
 class ListeningServer : public httplib::Server {
 public:
     void WidenBacklog() { ::listen(svr_sock_, kListenBacklog); }
+    // A socket bound but never served is the library's to close only once it runs.
+    void CloseUnserved()
+    {
+        const socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
+        if (socket != INVALID_SOCKET) ::close(socket);
+    }
 
 protected:
     bool process_and_close_socket(socket_t socket) override
@@ -102,9 +110,10 @@ protected:
 
 class HttpService::Impl {
 public:
-    Impl(StationControl& station, ServiceSettings settings) : station_(station), settings_(std::move(settings)) {}
+    explicit Impl(ServiceSettings settings) : settings_(std::move(settings)) {}
 
-    std::string Start();
+    std::string Bind();
+    void Serve(StationControl& station);
     void Stop();
     unsigned Port() const { return port_; }
     std::string Url() const { return "http://" + settings_.listen.Authority(port_) + "/"; }
@@ -123,7 +132,7 @@ private:
     bool Linger(std::chrono::milliseconds span);
     bool Stopping();
 
-    StationControl& station_;
+    StationControl* station_ = nullptr;  // set before the first request is served
     ServiceSettings settings_;
     ListeningServer server_;
     std::thread thread_;
@@ -154,7 +163,7 @@ public:
         }
         std::string frames;
         const auto asked = std::chrono::steady_clock::now();
-        const EventsSince got = service_.station_.WaitEventsAfter(after_, kEventWait);
+        const EventsSince got = service_.station_->WaitEventsAfter(after_, kEventWait);
         if (got.missed) {
             // A client that fell behind the buffer is dropped; one that
             // comes back after it is told what it lost.
@@ -196,21 +205,26 @@ private:
     std::chrono::steady_clock::time_point lastSent_ = std::chrono::steady_clock::now();
 };
 
-std::string HttpService::Impl::Start()
+std::string HttpService::Impl::Bind()
 {
     Configure();
     const bool bound = settings_.listen.port == 0
                            ? (port_ = static_cast<unsigned>(server_.bind_to_any_port(settings_.listen.host)), port_ > 0)
                            : (port_ = settings_.listen.port, server_.bind_to_port(settings_.listen.host, static_cast<int>(port_)));
-    if (!bound) return "cannot listen on " + settings_.listen.Authority(settings_.listen.port);
+    if (!bound) return "cannot listen on " + settings_.listen.Authority(settings_.listen.port) + ": " + std::strerror(errno);
     server_.WidenBacklog();
+    return "";
+}
+
+void HttpService::Impl::Serve(StationControl& station)
+{
+    station_ = &station;
     thread_ = std::thread([this] {
         server_.listen_after_bind();
         served_ = true;
     });
     // A stop before the server runs would find nothing to stop.
     while (!server_.is_running() && !served_) std::this_thread::sleep_for(kStartLook);
-    return "";
 }
 
 void HttpService::Impl::Stop()
@@ -221,8 +235,9 @@ void HttpService::Impl::Stop()
         stopping_ = true;
     }
     stopped_.notify_all();
+    if (!thread_.joinable()) return server_.CloseUnserved();
     server_.stop();
-    if (thread_.joinable()) thread_.join();
+    thread_.join();
 }
 
 bool HttpService::Impl::Linger(std::chrono::milliseconds span)
@@ -268,9 +283,9 @@ void HttpService::Impl::Configure()
         const std::string_view page = StatusPage();
         res.set_content(page.data(), page.size(), "text/html; charset=utf-8");
     });
-    server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) { Answer(res, 200, station_.State()); });
+    server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) { Answer(res, 200, station_->State()); });
     server_.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(MetricsText(station_.State(), StreamCounts{eventClients_.load(), droppedClients_.load()}),
+        res.set_content(MetricsText(station_->State(), StreamCounts{eventClients_.load(), droppedClients_.load()}),
                         METRICS_CONTENT_TYPE);
     });
     server_.Get("/api/events", [this](const httplib::Request& req, httplib::Response& res) { ServeEvents(req, res); });
@@ -328,7 +343,7 @@ void HttpService::Impl::ServeEvents(const httplib::Request& req, httplib::Respon
     // Without Last-Event-ID a stream starts with what happens next.
     const bool resumed = after.has_value();
     if (!after) {
-        const EventsSince buffered = station_.WaitEventsAfter(0, std::chrono::milliseconds(0));
+        const EventsSince buffered = station_->WaitEventsAfter(0, std::chrono::milliseconds(0));
         after = buffered.events.empty() ? 0 : buffered.events.back().id;
     }
     auto client = std::make_shared<EventClient>(*this, *after, resumed);
@@ -340,7 +355,7 @@ void HttpService::Impl::ServeStop(const httplib::Request& req, httplib::Response
 {
     const StopRequest stop = ParseStopRequest(req.body);
     if (!stop.mode) return Refuse(res, kBadRequest, stop.error);
-    station_.RequestStop(*stop.mode);
+    station_->RequestStop(*stop.mode);
     Answer(res, kAccepted, Json{{"stopping", *stop.mode == StopMode::Now ? "now" : "drain"}});
 }
 
@@ -349,18 +364,16 @@ void HttpService::Impl::ServePause(const httplib::Request& req, httplib::Respons
     const RouteMatch match = MatchRoute(req.method, req.path);
     if (!match.route) return Refuse(res, kNotFound, "no such path");
     const bool paused = match.route->kind == RouteKind::Pause;
-    if (!station_.SetPaused(match.route->port, paused)) return Refuse(res, kNotFound, "the station has no port " + match.route->port);
+    if (!station_->SetPaused(match.route->port, paused)) return Refuse(res, kNotFound, "the station has no port " + match.route->port);
     Answer(res, 200, Json{{"port", match.route->port}, {"paused", paused}});
 }
 
-HttpService::HttpService(StationControl& station, ServiceSettings settings)
-    : impl_(std::make_unique<Impl>(station, std::move(settings)))
-{
-}
+HttpService::HttpService(ServiceSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
 
 HttpService::~HttpService() { impl_->Stop(); }
 
-std::string HttpService::Start() { return impl_->Start(); }
+std::string HttpService::Bind() { return impl_->Bind(); }
+void HttpService::Serve(StationControl& station) { impl_->Serve(station); }
 void HttpService::Stop() { impl_->Stop(); }
 unsigned HttpService::Port() const { return impl_->Port(); }
 std::string HttpService::Url() const { return impl_->Url(); }

@@ -23,13 +23,17 @@ struct ServiceSettings {
 
 class HttpService {
 public:
-    HttpService(StationControl& station, ServiceSettings settings);
+    explicit HttpService(ServiceSettings settings);
     ~HttpService();
     HttpService(const HttpService&) = delete;
     HttpService& operator=(const HttpService&) = delete;
 
-    // Binds and starts serving; the reason when it cannot, else empty.
-    std::string Start();
+    // Takes the address, before the station starts, so that a station that
+    // cannot be reached does not start; the reason when it cannot, else empty.
+    // Connections made before Serve wait for it.
+    std::string Bind();
+    // Starts answering, over a station that outlives the service.
+    void Serve(StationControl& station);
     // Closes the socket and every stream; returns once no handler runs.
     void Stop();
 

@@ -55,26 +55,22 @@ void PerPort(std::ostringstream& out, const Json& ports, const char* name, const
         out << name << "{port=\"" << LabelValue(Text(At(port, "port"))) << "\"} " << Value(Number(At(port, key))) << '\n';
 }
 
-// The station's buckets hold the updates within each bound and not within
-// the one before; a last bucket past the bounds, when there is one, holds the
-// rest. Prometheus wants each bucket to hold everything up to its bound.
+// The station's buckets are already as Prometheus wants them: each holds
+// every update at most its bound long; +Inf holds them all.
 void Histogram(std::ostringstream& out, const Json& durations)
 {
     const char* name = "neld_station_update_duration_seconds";
     Family(out, name, "histogram", "How long each finished update took.");
     const Json& bounds = At(durations, "bounds");
     const Json& counts = At(durations, "counts");
-    double cumulative = 0;
     if (bounds.is_array() && counts.is_array()) {
-        for (std::size_t i = 0; i < bounds.size() && i < counts.size(); ++i) {
-            cumulative += Number(counts[i]);
-            out << name << "_bucket{le=\"" << Value(Number(bounds[i])) << "\"} " << Value(cumulative) << '\n';
-        }
+        for (std::size_t i = 0; i < bounds.size() && i < counts.size(); ++i)
+            out << name << "_bucket{le=\"" << Value(Number(bounds[i])) << "\"} " << Value(Number(counts[i])) << '\n';
     }
-    const double count = Number(At(durations, "count"));
-    out << name << "_bucket{le=\"+Inf\"} " << Value(std::max(count, cumulative)) << '\n';
+    const std::string count = Value(Number(At(durations, "count")));
+    out << name << "_bucket{le=\"+Inf\"} " << count << '\n';
     out << name << "_sum " << Value(Number(At(durations, "sum"))) << '\n';
-    out << name << "_count " << Value(std::max(count, cumulative)) << '\n';
+    out << name << "_count " << count << '\n';
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ set(cli_copyright ${debian_dir}/${NELD_CLI_PACKAGE}/copyright)
 set(window_copyright ${debian_dir}/${NELD_WINDOW_PACKAGE}/copyright)
 configure_file(debian/copyright ${cli_copyright} COPYONLY)
 configure_file(debian/copyright ${window_copyright} COPYONLY)
-neld_append_debian_notices(${cli_copyright} cli11=BSD-3-clause nlohmann-json=Expat)
+neld_append_debian_notices(${cli_copyright} cli11=BSD-3-clause nlohmann-json=Expat cpp-httplib=Expat)
 neld_append_debian_notices(${window_copyright} qt6=LGPL-3)
 
 set(cli_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${NELD_CLI_PACKAGE})
@@ -74,7 +74,8 @@ the plugdev group, reach NELD devices without root.")
 set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS libpulse0)
 set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES ${NELD_SINGLE_PACKAGE_BEFORE})
 set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS ${NELD_SINGLE_PACKAGE_BEFORE})
-set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/postinst)
+set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/postinst
+  ${CMAKE_CURRENT_SOURCE_DIR}/debian/conffiles)
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME ${NELD_WINDOW_PACKAGE})
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION "firmware updater for NELD USB devices, window

@@ -117,7 +117,7 @@ inline cli::Json FourPortState()
                   port("1-3", "failed", 30, 4, "the device refused the block", 0, 1), port("1-4", "idle", 0, nullptr, nullptr, 1, 1)}},
                 {"totals", {{"passed", 3}, {"failed", 2}, {"updating", 1}}},
                 {"since", "2027-01-02T15:00:00Z"},
-                {"durations", {{"bounds", {1, 5, 30}}, {"counts", {1, 3, 1, 0}}, {"sum", 21.5}, {"count", 5}}}};
+                {"durations", {{"bounds", {1, 5, 30}}, {"counts", {1, 4, 4}}, {"sum", 61.5}, {"count", 5}}}};
 }
 
 }  // namespace test

@@ -52,12 +52,11 @@ TEST_F(ServiceTest, EachRouteAnswersAndAsksTheStationForWhatItSays)
              EXPECT_EQ(Metric(res.body, "neld_station_passed_total"), 3);
              EXPECT_EQ(Metric(res.body, "neld_station_failed_total"), 2);
              EXPECT_EQ(Metric(res.body, "neld_station_updates_in_progress"), 1);
-             // Each bucket holds all below its bound.
              EXPECT_EQ(Metric(res.body, "neld_station_update_duration_seconds_bucket{le=\"1\"}"), 1);
              EXPECT_EQ(Metric(res.body, "neld_station_update_duration_seconds_bucket{le=\"5\"}"), 4);
-             EXPECT_EQ(Metric(res.body, "neld_station_update_duration_seconds_bucket{le=\"30\"}"), 5);
+             EXPECT_EQ(Metric(res.body, "neld_station_update_duration_seconds_bucket{le=\"30\"}"), 4);
              EXPECT_EQ(Metric(res.body, "neld_station_update_duration_seconds_bucket{le=\"+Inf\"}"), 5);
-             EXPECT_EQ(Metric(res.body, "neld_station_update_duration_seconds_sum"), 21.5);
+             EXPECT_EQ(Metric(res.body, "neld_station_update_duration_seconds_sum"), 61.5);
              EXPECT_EQ(Metric(res.body, "neld_station_update_duration_seconds_count"), 5);
          }},
         {"page", "GET", "/", "", false, 200,

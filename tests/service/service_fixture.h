@@ -24,8 +24,9 @@ protected:
         service_.reset();
         station = std::make_unique<FakeStation>(buffered);
         service_ = std::make_unique<cli::HttpService>(
-            *station, cli::ServiceSettings{cli::ListenAddress{"127.0.0.1", 0}, std::move(token), readOpen});
-        ASSERT_EQ(service_->Start(), "");
+            cli::ServiceSettings{cli::ListenAddress{"127.0.0.1", 0}, std::move(token), readOpen});
+        ASSERT_EQ(service_->Bind(), "");
+        service_->Serve(*station);
         ASSERT_GT(service_->Port(), 0u);
     }
 
