@@ -1,0 +1,40 @@
+// The HTTP service beside a running `neld station`: the address is taken and
+// the token read before the station starts, the service answers while the
+// station runs and is closed before the station's end is told.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/service/service_options.h"
+#include "cli/station/station_control.h"
+
+namespace cli {
+
+class HttpService;
+
+class StationService {
+public:
+    StationService();
+    ~StationService();
+    StationService(const StationService&) = delete;
+    StationService& operator=(const StationService&) = delete;
+
+    struct Refusal {
+        int status = 0;  // 0: it listens
+        std::string message;
+    };
+    // Reads the token file and binds; then prints `listening on URL` (or its
+    // JSON event) on `out`.
+    Refusal Open(const ServiceOptions& options, bool json, std::FILE* out);
+
+    // What the station calls with its control once it runs, and with none
+    // before it ends.
+    void Attach(StationControl* station);
+
+private:
+    std::unique_ptr<HttpService> service_;
+};
+
+}  // namespace cli
