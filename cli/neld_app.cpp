@@ -12,6 +12,7 @@
 #include "cli/commands/explicit_selection.h"
 #include "cli/outputs/history.h"
 #include "cli/outputs/json_output.h"
+#include "cli/outputs/last_document.h"
 #include "cli/devices/neld_devices.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/devices/simulated_devices.h"
@@ -237,7 +238,13 @@ std::optional<int> ParseAndRun(int argc, const char* const* argv, const Console&
     if (!outcome) return std::nullopt;
     // A run refused before its options were read still asked for JSON.
     const bool json = options.station.json || askedForJson;
-    if (!outcome->printedByCommand) RenderOutcome(*outcome, json, console);
+    if (outcome->printedByCommand) {
+    } else if (json) {
+        const bool manyDevices = options.station.all || options.station.each;
+        PrintJson(console.out, LastDocument(*outcome, ShapeOf(outcome->command, manyDevices)));
+    } else {
+        RenderOutcome(*outcome, json, console);
+    }
     return CheckedExit(console, outcome->status, json);
 }
 

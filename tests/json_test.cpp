@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "neld_fixture.h"
 
 namespace {
@@ -51,3 +53,99 @@ TEST_F(JsonTest, DeviceStringsOfAnyKindComeOutAsValidJson)
 }
 
 }  // namespace
+
+namespace {
+
+// The last line's keys, less those a failure or a note adds.
+std::set<std::string> KeysOf(const nlohmann::json& document)
+{
+    std::set<std::string> keys;
+    for (const auto& [key, value] : document.items())
+        if (key != "error" && key != "note") keys.insert(key);
+    return keys;
+}
+
+}  // namespace
+
+// What a program reads from a command's success is there after every way it
+// can fail, so one reader serves them all: the last line of each command has
+// one shape, null where the run never came to know a value.
+TEST_F(JsonTest, TheLastLineHasOneShapeForEachCommandWhateverEndedIt)
+{
+    const std::string image = Image("image.neld", 2);
+    std::vector<std::uint8_t> partial = sample::MakeImage(2);
+    partial.pop_back();
+    const std::string malformed = dir.Write("malformed.neld", partial).string();
+    const std::string missing = (dir.Path() / "missing.neld").string();
+    const std::string folder = (dir.Path() / "folder").string();
+    std::filesystem::create_directory(folder);
+    const std::string nobody = "000000000000000000000001";
+
+    using Keys = std::set<std::string>;
+    const Keys list{"exit", "interfaces", "walked"};
+    const Keys id{"exit", "id", "path", "port"};
+    const Keys check{"exit", "fault", "groups", "image", "records", "sha256", "size", "well_formed"};
+    const Keys update{"code",   "event",   "exit",   "id",   "image", "path", "port",
+                      "result", "seconds", "sha256", "size", "step",  "steps"};
+    const Keys summary{"devices", "event", "exit"};
+    const Keys historyShape{"entries", "exit", "file", "skipped"};
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        bool device;
+        const Keys& keys;
+    };
+    const std::vector<std::string> all{"update", "--all"};
+    const std::vector<std::string> each{"update", "--each"};
+    const auto with = [](std::vector<std::string> front, const std::vector<std::string>& back) {
+        front.insert(front.end(), back.begin(), back.end());
+        return front;
+    };
+    const Row rows[] = {
+        {"list", {"list"}, true, list},
+        {"list, trace a folder", {"--trace", folder, "list"}, true, list},
+        {"id", {"id"}, true, id},
+        {"id, no device", {"id"}, false, id},
+        {"id, no match", {"--id", nobody, "id"}, true, id},
+        {"id, not listed", {"--device", "/nope", "id"}, true, id},
+        {"id, the wait ran out", {"--wait=0.05", "--id", nobody, "id"}, true, id},
+        {"check", {"check", image}, false, check},
+        {"check, missing", {"check", missing}, false, check},
+        {"check, malformed", {"check", malformed}, false, check},
+        {"update", {"--no-history", "update", image}, true, update},
+        {"update, no device", {"--no-history", "update", image}, false, update},
+        {"update, no match", {"--no-history", "--id", nobody, "update", image}, true, update},
+        {"update, not listed", {"--no-history", "--device", "/nope", "update", image}, true, update},
+        {"update, missing image", {"--no-history", "update", missing}, true, update},
+        {"update, malformed image", {"--no-history", "update", malformed}, true, update},
+        {"update, the wait ran out", {"--no-history", "--wait=0.05", "--id", nobody, "update", image}, true, update},
+        {"update, history a folder", {"--history", folder, "update", image}, true, update},
+        {"--all, no device", with({"--no-history"}, with(all, {image})), false, summary},
+        {"--all, no match", with({"--no-history", "--id", nobody}, with(all, {image})), true, summary},
+        {"--all, not listed", with({"--no-history", "--device", "/nope"}, with(all, {image})), true, summary},
+        {"--all, missing image", with({"--no-history"}, with(all, {missing})), true, summary},
+        {"--all, malformed image", with({"--no-history"}, with(all, {malformed})), true, summary},
+        {"--all, the wait ran out", with({"--no-history", "--wait=0.05", "--id", nobody}, with(all, {image})), true,
+         summary},
+        {"--all, history a folder", with({"--history", folder}, with(all, {image})), true, summary},
+        {"--each, missing image", with({"--no-history"}, with(each, {missing})), true, summary},
+        {"--each, malformed image", with({"--no-history"}, with(each, {malformed})), true, summary},
+        {"--each, the wait ran out", with({"--no-history", "--wait=0.05", "--id", nobody}, with(each, {image})), true,
+         summary},
+        {"--each, history a folder", with({"--history", folder}, with(each, {image})), true, summary},
+        {"history", {"--history", history, "history"}, false, historyShape},
+        {"history, a folder", {"--history", folder, "history"}, false, historyShape},
+    };
+    for (const Row& row : rows) {
+        world.interfaces.clear();
+        if (row.device) AddDevice();
+        std::vector<std::string> args{"--json"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const int status = Neld(args);
+        const std::vector<nlohmann::json> documents = OutDocuments();
+        ASSERT_FALSE(documents.empty()) << row.name;
+        const nlohmann::json& last = documents.back();
+        EXPECT_EQ(KeysOf(last), row.keys) << row.name << ": " << last.dump();
+        EXPECT_EQ(last.value("exit", -1), status) << row.name;
+    }
+}

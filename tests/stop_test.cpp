@@ -197,7 +197,9 @@ TEST(StopKillTest, WhoeverSurvivesRecordsEachDeviceOnce)
         const std::vector<pid_t> workers = ChildrenOf(run.Pid());
         ASSERT_EQ(workers.size(), kAllDevices);
         ::kill(c.parent ? run.Pid() : workers.front(), SIGKILL);
-        if (!c.parent) run.ReadToEnd();
+        std::vector<nlohmann::json> events;
+        if (!c.parent)
+            for (std::string line; run.ReadLine(line);) events.push_back(nlohmann::json::parse(line, nullptr, false));
         const int status = run.Wait();
         if (c.parent) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
@@ -209,6 +211,22 @@ TEST(StopKillTest, WhoeverSurvivesRecordsEachDeviceOnce)
         std::multiset<int> codes;
         for (const auto& line : HistoryOf(history)) codes.insert(line.value("code", -1));
         EXPECT_EQ(codes, c.codes) << (c.parent ? "parent killed" : "worker killed");
+        if (c.parent) continue;
+        // The killed worker is told and recorded as fully as the others.
+        for (const auto& line : HistoryOf(history)) {
+            if (line.value("code", -1) != 128 + SIGKILL) continue;
+            EXPECT_GT(line.value("seconds", 0.0), 0.0) << line;
+        }
+        unsigned killed = 0;
+        for (const auto& event : events) {
+            if (!event.is_object() || event.value("event", "") != "device" || event.value("exit", -1) != 128 + SIGKILL)
+                continue;
+            ++killed;
+            for (const char* key : {"image", "size", "sha256", "code", "result", "seconds"})
+                EXPECT_TRUE(event.contains(key)) << key << " missing: " << event;
+            EXPECT_NE(event.value("result", "").find("ended by signal 9 (SIGKILL)"), std::string::npos) << event;
+        }
+        EXPECT_EQ(killed, 1u);
     }
 }
 

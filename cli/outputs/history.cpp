@@ -9,6 +9,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/outputs/json_line.h"
+#include "cli/outputs/last_document.h"
 #include "cli/outputs/outcome_text.h"
 #include "host/files.h"
 
@@ -91,7 +92,9 @@ std::string SkippedText(std::size_t skipped)
 
 int ReadFailure(const std::string& message, int status, bool json, std::FILE* out, std::FILE* err)
 {
-    if (json) PrintJson(out, JsonError(message, status));
+    RunOutcome failed = FailedRun(status, message);
+    failed.command = "history";
+    if (json) PrintJson(out, LastDocument(failed, DocumentShape::History));
     else std::fprintf(err, "neld: %s\n", message.c_str());
     return status;
 }

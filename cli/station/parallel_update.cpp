@@ -267,15 +267,15 @@ RunOutcome RunAll(Channel& channel, const ParallelJob& given, const Console& con
         // Until one device is there; then every device present is taken,
         // however many the selection names.
         const SelectionResult first = WaitForDevice(channel, job.selection, job.wait, console.err);
-        if (first.exit != EXIT_OK && first.exit != EXIT_AMBIGUOUS) return imageCheck.Fail(first.exit, first.message);
+        if (first.exit != EXIT_OK && first.exit != EXIT_AMBIGUOUS) return Summary({}).Fail(first.exit, first.message);
     }
     const std::vector<NeldDevice> devices = DevicesToUpdate(channel, job.selection);
-    if (devices.empty()) return imageCheck.Fail(EXIT_NO_MATCH, NoMatchMessage(job.selection));
+    if (devices.empty()) return Summary({}).Fail(EXIT_NO_MATCH, NoMatchMessage(job.selection));
     // Every worker sends the bytes loaded here, whatever becomes of the file
     // the user named.
     host::FileForChildren copy(imageBuffer, imageLength);
     if (copy.Name().empty())
-        return imageCheck.Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + job.update.imageArgument +
+        return Summary({}).Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + job.update.imageArgument +
                                                        " for the workers" +
                                                        (copy.Problem().empty() ? "" : ": " + copy.Problem()));
     const std::uint64_t historyBefore = HistoryEnd(job.update.history);
