@@ -252,7 +252,19 @@ HANDLE HidrawBackend::ReserveDevice(LPCSTR path, DWORD* holder)
     if (holder != nullptr) *holder = 0;
     const std::shared_ptr<KeptNode> kept = KeptNodeOf(path);
     if (kept == nullptr) return INVALID_HANDLE_VALUE;
-    return ReserveNode(kept_.OpenOwnDescriptor(*kept), holder);
+    const std::string& name = kept->description().name;
+    UniqueFd device = catalog_.OpenDeviceDirectory(name);
+    if (!device.valid()) {
+        SetLastErrno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    // The entry may have become another device's since the kept node was checked.
+    const std::optional<ino_t> entry = catalog_.ClassEntryOf(name);
+    if (!entry || (kept->classEntry() != 0 && *entry != kept->classEntry())) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return ReserveNode(kept_.OpenOwnDescriptor(*kept), std::move(device), holder);
 }
 
 BOOL HidrawBackend::ReleaseDevice(HANDLE reservation) { return ReleaseNodeReservation(reservation); }

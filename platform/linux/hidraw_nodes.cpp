@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/linux/host_services.h"
 
@@ -181,29 +182,37 @@ namespace {
 
 // The kernel tells no owner process of an open-file-description lock, so the
 // lock's length carries it: every reservation starts at byte 0, where any
-// two of them meet, and is one byte longer than its holder's process ID.
+// two of them meet, and is one byte longer than its holder's process ID. A
+// second lock, far beyond any process ID, carries the holder's PID namespace
+// the same way, so that an ID from another namespace is never named.
 constexpr off_t kReservedStart = 0;
 constexpr off_t kFirstByteOnly = 1;
+constexpr off_t kNamespaceStart = off_t{1} << 32;
+constexpr const char* kOwnPidNamespace = "/proc/self/ns/pid";
 
-std::map<HANDLE, std::unique_ptr<UniqueFd>>& Reservations()
+struct Reservation {
+    UniqueFd node;
+    UniqueFd device;
+};
+
+std::map<HANDLE, std::unique_ptr<Reservation>>& Reservations()
 {
-    static std::map<HANDLE, std::unique_ptr<UniqueFd>> reservations;
+    static std::map<HANDLE, std::unique_ptr<Reservation>> reservations;
     return reservations;
 }
 
-struct flock WriteLock(off_t length)
+struct flock WriteLock(off_t start, off_t length)
 {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kReservedStart;
+    lock.l_start = start;
     lock.l_len = length;
     return lock;
 }
 
-int LockNode(int fd)
+int SetLock(int fd, struct flock lock)
 {
-    struct flock lock = WriteLock(kFirstByteOnly + ::getpid());
     int result;
     do {
         result = ::fcntl(fd, F_OFD_SETLK, &lock);
@@ -211,35 +220,72 @@ int LockNode(int fd)
     return result;
 }
 
-// 0 when the holder cannot be told (it let go in between, or its lock is no
-// reservation of ours).
+// The inode of this process's PID namespace; 0 where /proc does not tell.
+off_t OwnPidNamespace()
+{
+    struct stat ns {};
+    return ::stat(kOwnPidNamespace, &ns) == 0 ? static_cast<off_t>(ns.st_ino) : 0;
+}
+
+int LockNode(int fd)
+{
+    if (SetLock(fd, WriteLock(kReservedStart, kFirstByteOnly + ::getpid())) != 0) return -1;
+    // The namespace is only ever read to say who holds the device; a holder
+    // without it is "another process".
+    if (const off_t ns = OwnPidNamespace(); ns != 0) SetLock(fd, WriteLock(kNamespaceStart, kFirstByteOnly + ns));
+    return 0;
+}
+
+// The length of the lock that keeps `lock` out; nothing when none does.
+std::optional<struct flock> Blocking(int fd, struct flock lock)
+{
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return std::nullopt;
+    return lock;
+}
+
+// 0 when the holder cannot be told (it let go in between, its lock is no
+// reservation of ours, or it lives in another PID namespace).
 DWORD HolderOf(int fd)
 {
-    struct flock lock = WriteLock(kFirstByteOnly);
-    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return 0;
-    // A process-owned lock of another program's names its owner itself.
-    if (lock.l_pid > 0) return static_cast<DWORD>(lock.l_pid);
-    if (lock.l_start != kReservedStart || lock.l_len <= kFirstByteOnly) return 0;
-    return static_cast<DWORD>(lock.l_len - kFirstByteOnly);
+    const std::optional<struct flock> held = Blocking(fd, WriteLock(kReservedStart, kFirstByteOnly));
+    if (!held) return 0;
+    // A process-owned lock of another program's names its owner itself, as
+    // this namespace sees it (0 when it cannot see it).
+    if (held->l_pid > 0) return static_cast<DWORD>(held->l_pid);
+    if (held->l_start != kReservedStart || held->l_len <= kFirstByteOnly) return 0;
+    const std::optional<struct flock> ns = Blocking(fd, WriteLock(kNamespaceStart, kFirstByteOnly));
+    const off_t own = OwnPidNamespace();
+    if (!ns || own == 0 || ns->l_start != kNamespaceStart || ns->l_len != kFirstByteOnly + own) return 0;
+    return static_cast<DWORD>(held->l_len - kFirstByteOnly);
+}
+
+HANDLE Busy(int node, DWORD* holder)
+{
+    if (holder != nullptr) *holder = HolderOf(node);
+    SetLastError(ERROR_BUSY);
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
-HANDLE ReserveNode(UniqueFd node, DWORD* holder)
+HANDLE ReserveNode(UniqueFd node, UniqueFd device, DWORD* holder)
 {
     if (holder != nullptr) *holder = 0;
-    if (!node.valid()) return INVALID_HANDLE_VALUE;
-    if (LockNode(node.get()) != 0) {
+    if (!node.valid() || !device.valid()) return INVALID_HANDLE_VALUE;
+    // The device first: whoever holds it reached it through any node at all.
+    if (Flock(device.get(), LOCK_EX | LOCK_NB) != 0) {
         const int reason = errno;
-        if (reason != EAGAIN && reason != EACCES) {
-            SetLastErrno(reason);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (holder != nullptr) *holder = HolderOf(node.get());
-        SetLastError(ERROR_BUSY);
+        if (reason == EWOULDBLOCK) return Busy(node.get(), holder);
+        SetLastErrno(reason);
         return INVALID_HANDLE_VALUE;
     }
-    auto reservation = std::make_unique<UniqueFd>(std::move(node));
+    if (LockNode(node.get()) != 0) {
+        const int reason = errno;
+        if (reason == EAGAIN || reason == EACCES) return Busy(node.get(), holder);
+        SetLastErrno(reason);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto reservation = std::make_unique<Reservation>(Reservation{std::move(node), std::move(device)});
     const HANDLE id = reservation.get();
     Reservations().emplace(id, std::move(reservation));
     return id;

@@ -129,19 +129,27 @@ private:
 // other share mode fails only against an exclusive holder.
 std::unique_ptr<DeviceHandle> ClaimNode(std::shared_ptr<KeptNode> node, DWORD shareMode);
 
-// Reservations of hidraw nodes among the processes of ours: a write lock on
-// the node itself, owned by an open file description of the reservation's
-// own. Every process that can open the node can take it, whatever its user,
-// with no shared folder that may be missing; the lock goes with its
-// descriptor, so a crashed holder frees the device. It is apart from the
-// per-handle flock on the kept descriptor, and only programs that take it
-// are kept out: one that opens the node without it is not.
+// Reservations of hidraw devices among the processes of ours, keyed on the
+// device itself where the system offers a way, and on its node as well:
+// - an exclusive flock on the device's sysfs directory, which every process
+//   meets that sees the system's sysfs, whatever node it reaches the device
+//   through (one made with mknod in another mount namespace included);
+// - a write lock on the node, owned by an open file description of the
+//   reservation's own, which carries the holder's process ID and PID
+//   namespace, and which a process meets that reaches the same node (a
+//   container given the host's node by bind mount, with a sysfs of its own).
+// Every process that can open the node can take both, whatever its user,
+// with no shared folder that may be missing; the locks go with their
+// descriptors, so a crashed holder frees the device. They are apart from the
+// per-handle flock on the kept descriptor, and only programs that take them
+// are kept out: one that opens the node without them is not.
 
-// Reserves the node open on `node` (opened for writing, as the lock needs).
-// While another holds it: INVALID_HANDLE_VALUE, ERROR_BUSY and its process
-// ID in `holder`; any other failure leaves the system's reason as the last
-// error.
-HANDLE ReserveNode(UniqueFd node, DWORD* holder);
+// Reserves the device whose node is open on `node` (opened for writing, as
+// the lock needs) and whose sysfs directory is open on `device`. While
+// another holds it: INVALID_HANDLE_VALUE, ERROR_BUSY and its process ID in
+// `holder` (0 where it cannot be told, or lives in another PID namespace);
+// any other failure leaves the system's reason as the last error.
+HANDLE ReserveNode(UniqueFd node, UniqueFd device, DWORD* holder);
 BOOL ReleaseNodeReservation(HANDLE reservation);
 
 }  // namespace platform::linuxhost

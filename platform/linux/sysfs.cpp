@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/linux/device_path.h"
@@ -117,6 +118,15 @@ std::optional<ino_t> HidrawSysfs::ClassEntryOf(const std::string& node)
 }
 
 std::string HidrawSysfs::ClassLink(const std::string& node) const { return ReadLinkTarget(ClassEntryPath(node)); }
+
+UniqueFd HidrawSysfs::OpenDeviceDirectory(const std::string& node) const
+{
+    if (!IsHidrawNodeName(node)) {
+        errno = ENOENT;
+        return UniqueFd();
+    }
+    return UniqueFd(::open(ClassEntryPath(node).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
 std::string HidrawSysfs::UsbDeviceAbove(const std::string& hidDevice) const
 {

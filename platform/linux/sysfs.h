@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/unique_fd.h"
+
 namespace platform::linuxhost {
 
 // One directory kept open and read afresh on each call, with system calls on
@@ -101,6 +103,9 @@ public:
     std::optional<ino_t> ClassEntryOf(const std::string& node);
     // The class link of `node`; empty when there is no such node.
     std::string ClassLink(const std::string& node) const;
+    // The sysfs directory of `node`'s device, opened through its class
+    // entry; invalid, with errno set, when there is no such node.
+    UniqueFd OpenDeviceDirectory(const std::string& node) const;
     // Reads the description of a listed node; nothing when it is incomplete
     // (a node on its way out).
     std::optional<HidrawNode> Describe(const ListedNode& node) const;
@@ -134,6 +139,7 @@ public:
     // The inode of the class entry of `name` as it is now, read without a
     // path: the same entry is the same device. Nothing when it is not there.
     std::optional<ino_t> ClassEntryOf(const std::string& name) { return sysfs_.ClassEntryOf(name); }
+    UniqueFd OpenDeviceDirectory(const std::string& name) const { return sysfs_.OpenDeviceDirectory(name); }
 
 private:
     struct Known {

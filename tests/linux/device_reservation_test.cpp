@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "hidraw_fixture.h"
@@ -168,6 +171,75 @@ TEST_F(DeviceReservationTest, AnotherProgramsLockOnTheNodeIsBusyAndNamesItsOwner
     EXPECT_EQ(holder, static_cast<DWORD>(child));
     kill(child, SIGKILL);
     WaitFor(child);
+}
+
+// A container that makes its own node for the device (mknod in a /dev of
+// its own) reaches the same device through another inode: the reservation
+// on the device's sysfs directory still meets it, though the holder cannot
+// be named through a node it does not share.
+TEST_F(DeviceReservationTest, ASecondNodeForTheSameDeviceMeetsTheReservation)
+{
+    const std::string otherNodes = nodeDirectory + "-other";
+    std::filesystem::create_directories(otherNodes);
+    std::ofstream(otherNodes + "/" + fake_hidraw::World().devices[0].node) << "";
+    platform::linuxhost::HidrawBackend other({otherNodes, where.sysfsRoot});
+
+    DWORD holder = 0;
+    const HANDLE held = backend.ReserveDevice(PathOf(0).c_str(), &holder);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DWORD who = 1;
+    EXPECT_EQ(other.ReserveDevice(PathOf(0).c_str(), &who), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(other.GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+    EXPECT_EQ(who, 0u) << "another process";
+    const HANDLE elsewhere = other.ReserveDevice(PathOf(1).c_str(), &who);
+    EXPECT_EQ(elsewhere, INVALID_HANDLE_VALUE) << "device 1 has no node in that folder";
+
+    EXPECT_TRUE(backend.ReleaseDevice(held));
+    const HANDLE mine = other.ReserveDevice(PathOf(0).c_str(), &who);
+    EXPECT_NE(mine, INVALID_HANDLE_VALUE);
+    // The other way round too: a run through the container's node keeps the host's out.
+    EXPECT_EQ(backend.ReserveDevice(PathOf(0).c_str(), &who), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_BUSY));
+    if (mine != INVALID_HANDLE_VALUE) other.ReleaseDevice(mine);
+}
+
+// A holder's process ID is named only to a process of its PID namespace:
+// from another one it is "another process", never a number from elsewhere.
+TEST_F(DeviceReservationTest, AHolderInAnotherPidNamespaceIsNotNamed)
+{
+    struct stat own {};
+    ASSERT_EQ(stat("/proc/self/ns/pid", &own), 0);
+    constexpr off_t kPid = 4242;
+    constexpr off_t kNamespaceStart = off_t{1} << 32;
+    const struct {
+        const char* name;
+        off_t ns;  // 0: the holder left none
+        DWORD named;
+    } cases[] = {
+        {"the same namespace", static_cast<off_t>(own.st_ino), 4242},
+        {"another namespace", static_cast<off_t>(own.st_ino) + 1, 0},
+        {"no namespace told", 0, 0},
+    };
+    for (const auto& c : cases) {
+        // The holder's locks as a neld in that namespace leaves them on the node.
+        const int fd = open(NodeFile(0).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1 + kPid;
+        ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+        if (c.ns != 0) {
+            lock.l_start = kNamespaceStart;
+            lock.l_len = 1 + c.ns;
+            ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+        }
+        DWORD holder = 1;
+        EXPECT_EQ(backend.ReserveDevice(PathOf(0).c_str(), &holder), INVALID_HANDLE_VALUE) << c.name;
+        EXPECT_EQ(backend.GetLastError(), static_cast<DWORD>(ERROR_BUSY)) << c.name;
+        EXPECT_EQ(holder, c.named) << c.name;
+        close(fd);
+    }
 }
 
 TEST_F(DeviceReservationTest, AHolderThatDiesLeavesTheDeviceFree)
