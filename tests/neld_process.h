@@ -31,6 +31,7 @@ struct NeldSpawn {
     std::string stdoutFile;                // empty: a pipe NeldRun reads
     std::string stderrFile;                // empty: this process's
     rlim_t fileSizeLimit = RLIM_INFINITY;  // RLIMIT_FSIZE, in bytes
+    rlim_t openFilesLimit = RLIM_INFINITY;  // RLIMIT_NOFILE; infinity: this process's own
 };
 
 // neld in a process group of its own, its stdout on a pipe of ours.
@@ -70,7 +71,13 @@ public:
         struct rlimit limited = before;
         limited.rlim_cur = spawn.fileSizeLimit;
         ::setrlimit(RLIMIT_FSIZE, &limited);
+        struct rlimit filesBefore {};
+        ::getrlimit(RLIMIT_NOFILE, &filesBefore);
+        struct rlimit fewerFiles = filesBefore;
+        if (spawn.openFilesLimit != RLIM_INFINITY) fewerFiles.rlim_cur = spawn.openFilesLimit;
+        ::setrlimit(RLIMIT_NOFILE, &fewerFiles);
         if (posix_spawn(&pid_, kNeld.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
+        ::setrlimit(RLIMIT_NOFILE, &filesBefore);
         ::setrlimit(RLIMIT_FSIZE, &before);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "cli/commands/stop_request.h"
+#include "cli/station/stall_limit.h"
 #include "neld_fixture.h"
 
 namespace {
@@ -108,6 +109,29 @@ TEST_F(StationTest, AnImageThatCannotBeSentEndsTheStationAtOnce)
     EXPECT_EQ(Neld({"update", "--each", (dir.Path() / "missing.neld").string()}), 66);
     EXPECT_EQ(Neld({"update", "--each", dir.Write("short.neld", std::vector<std::uint8_t>(40)).string()}), 16);
     EXPECT_EQ(a->Writes(), 0u);
+}
+
+// --stall takes decimal seconds above none, the same for every mode that reads
+// it; what strtod would also take (signs, exponents, hex, inf) is refused.
+TEST_F(StationTest, TheStallLimitIsDecimalSecondsAboveNone)
+{
+    struct Row {
+        const char* text;
+        long long ms;  // -1: refused
+    };
+    const Row rows[] = {{"1", 1000},   {"0.5", 500},  {"2.25", 2250}, {"0.0001", 1}, {"86400", 86400000},
+                        {"0", -1},     {"0.0", -1},   {"", -1},       {"-1", -1},    {"+1", -1},
+                        {"1e3", -1},   {"0x10", -1},  {"inf", -1},    {"nan", -1},   {"1.", -1},
+                        {".5", -1},    {"86401", -1}, {" 1", -1},     {"1s", -1}};
+    for (const Row& row : rows) {
+        const std::optional<std::chrono::milliseconds> limit = cli::ParseStallLimit(row.text);
+        EXPECT_EQ(limit ? limit->count() : -1, row.ms) << "'" << row.text << "'";
+    }
+    const std::string image = Image("image.neld", 1);
+    EXPECT_EQ(Neld({"--no-history", "update", "--stall", "1", image}), 64);
+    EXPECT_NE(Err().find("--stall can be used only with --all"), std::string::npos) << Err();
+    EXPECT_EQ(Neld({"--no-history", "update", "--all", "--stall", "1e3", image}), 64);
+    EXPECT_NE(Err().find("--stall takes a number of seconds"), std::string::npos) << Err();
 }
 
 }  // namespace

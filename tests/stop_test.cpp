@@ -86,8 +86,8 @@ std::vector<Row> Rows()
     for (const Mode mode : {Mode::Single, Mode::Each, Mode::All}) {
         for (const Stop stop : {Stop::Interrupt, Stop::Terminate, Stop::HangUp, Stop::ReaderGone}) {
             rows.push_back({mode, stop, Target::Process});
-            // The --all parent alone, above, and with its workers.
-            if (mode == Mode::All && stop != Stop::ReaderGone) rows.push_back({mode, stop, Target::Group});
+            // neld alone, above (for --all its parent alone), and its whole group.
+            if (stop != Stop::ReaderGone) rows.push_back({mode, stop, Target::Group});
         }
         for (const Stop stop : {Stop::InterruptTwice, Stop::HangUpTwice})
             for (const Target target : {Target::Process, Target::Group}) rows.push_back({mode, stop, target});
@@ -267,6 +267,40 @@ TEST(StopKillTest, AWorkerKilledBetweenItsRecordAndItsResultIsRecordedOnce)
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.back().value("event", ""), "summary");
     }
+}
+
+// Workers that cannot be started (too few descriptors for their pipes) are
+// told with the system's reason and a status of their own, never taken for
+// an update's code, and recorded once each; the others go on.
+TEST(StopKillTest, AWorkerThatCannotBeStartedIsToldWhyAndRecordedOnce)
+{
+    ASSERT_TRUE(kSubreaper);
+    constexpr unsigned kManyDevices = 64;
+    constexpr rlim_t kFewFiles = 40;
+    const test::TempDir dir("neld_not_started");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(1)).string();
+    const std::filesystem::path history = dir.Path() / "history.jsonl";
+    test::NeldSpawn spawn;
+    spawn.openFilesLimit = kFewFiles;
+    NeldRun run({"--simulate", "--json", "--history", history.string(), "update", "--all", image}, kManyDevices, spawn);
+    ASSERT_GT(run.Pid(), 0);
+    unsigned notStarted = 0;
+    for (std::string line; run.ReadLine(line);) {
+        const auto event = nlohmann::json::parse(line, nullptr, false);
+        if (!event.is_object() || event.value("event", "") != "device" || event.value("exit", -1) != 126) continue;
+        ++notStarted;
+        EXPECT_EQ(event.value("result", ""), "the worker could not be started: Too many open files") << event;
+    }
+    const int status = run.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 126);
+    EXPECT_GT(notStarted, 0u);
+    EXPECT_LT(notStarted, kManyDevices);
+    EXPECT_TRUE(NeldRun::ReapAll());
+    ExpectEachDeviceRecordedOnce(history, kManyDevices);
+    unsigned recordedNotStarted = 0;
+    for (const auto& line : HistoryOf(history)) recordedNotStarted += line.value("code", -1) == 126 ? 1 : 0;
+    EXPECT_EQ(recordedNotStarted, notStarted);
 }
 
 // A worker that hangs (stopped, here) is ended once it has shown no progress

@@ -16,7 +16,7 @@ _neld()
         [list]="-h --help"
         [id]="-h --help"
         [check]="-h --help"
-        [update]="-h --help --each --all"
+        [update]="-h --help --each --all --stall"
         [history]="-h --help -n"
     )
 
@@ -27,6 +27,10 @@ _neld()
             ;;
         --device | --port | --id)
             # Interface paths are what `neld list` prints; nothing to guess.
+            return
+            ;;
+        --stall)
+            # Seconds: nothing to guess.
             return
             ;;
     esac
