@@ -17,6 +17,8 @@
 #include "cli/outputs/outcome_json.h"
 #include "cli/devices/simulated_devices.h"
 #include "cli/commands/station_options.h"
+#include "cli/commands/watch_command.h"
+#include "cli/station/station_run.h"
 #include "cli/outputs/failure_reason.h"
 #include "cli/commands/option_checks.h"
 #include "cli/outputs/output_check.h"
@@ -36,6 +38,7 @@ constexpr const char* kVersion = "neld " NELD_VERSION;
 
 struct Options {
     bool simulate = false;
+    bool watch = false;  // list --watch
     std::string traceFile;
     std::string device;
     std::string imageFile;
@@ -68,7 +71,8 @@ std::string OptionProblem(const CLI::App& app, Options& options)
     if (problem.empty()) problem = CheckStationOptions(options.station, !options.traceFile.empty());
     // Only an update appends to the history.
     const HistoryChoice history = options.station.History();
-    const bool touchesHistory = app.get_subcommand("update")->parsed() && !history.off;
+    const bool touchesHistory =
+        (app.get_subcommand("update")->parsed() || app.get_subcommand("station")->parsed()) && !history.off;
     if (problem.empty()) {
         problem = RunFilesProblem(
             {options.imageFile, options.traceFile, touchesHistory ? history.File() : std::filesystem::path()});
@@ -82,7 +86,7 @@ std::string OptionProblem(const CLI::App& app, Options& options)
 bool TakesEnvironmentDefaults(const CLI::App& list, const CLI::App& id, const CLI::App& update,
                               const StationOptions& station)
 {
-    return (list.parsed() || id.parsed() || update.parsed()) && !station.worker;
+    return (list.parsed() || id.parsed() || update.parsed() || station.station) && !station.worker;
 }
 
 // The trace's own failure is the run's, where the command itself went well.
@@ -104,13 +108,29 @@ std::string OutputFilesProblem(const Options& options, std::optional<ReportTrace
     return problem.empty() ? problem : problem + "; nothing was sent";
 }
 
+StationSetup StationSetupOf(const Options& options, platform::DeviceWatch* simulatedWatch)
+{
+    StationSetup setup;
+    setup.selection = options.station.SelectionWith(options.device);
+    setup.update.imageArgument = options.imageFile;
+    setup.update.json = options.station.json;
+    setup.update.history = options.station.History();
+    setup.simulate = options.simulate;
+    setup.simulatedWatch = simulatedWatch;
+    setup.sha256 = options.station.sha256;
+    setup.stallLimit = options.station.stallLimit;
+    setup.retries = options.station.retries;
+    setup.count = options.station.maxDevices;
+    return setup;
+}
+
 // One command on the chosen platform, observed for its trace and its reasons.
 RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::App& id, const Console& console)
 {
     SimulatedWorld world;
     std::optional<platform::ScopedBackend> useWorld;
     if (options.simulate) {
-        if (const std::string problem = MakeSimulatedWorld(world, false); !problem.empty())
+        if (const std::string problem = MakeSimulatedWorld(world, options.station.station); !problem.empty())
             return FailedRun(EXIT_USAGE, problem);
         useWorld.emplace(*world.world);
     }
@@ -133,7 +153,7 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
     }
 
     // A device waited for is not there yet; the selection tells when it is.
-    const bool waiting = options.station.Wait().wait || options.station.each;
+    const bool waiting = options.station.Wait().wait || options.station.each || options.station.station;
     std::optional<std::string> listed;
     if (!options.device.empty()) listed = ListedPathOf(library, options.device);
     if (listed) options.device = *listed;
@@ -141,6 +161,11 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
     if (!options.device.empty() && !list.parsed() && !waiting && !listed) {
         outcome = FailedRun(EXIT_NO_MATCH, NotListedMessage(options.station.SelectionWith(options.device)) + " (see `neld list`)");
         outcome.command = id.parsed() ? "id" : "update";
+    } else if (options.station.station) {
+        outcome = RunStationCommand(channel, StationSetupOf(options, world.script), console);
+    } else if (list.parsed() && options.watch) {
+        outcome = WatchDevices(channel, world.script, options.station.SelectionWith(options.device), options.station.json,
+                               console);
     } else if (list.parsed()) {
         outcome = ListDevices(channel, options.station.SelectionWith(options.device));
     } else if (id.parsed()) {
@@ -187,6 +212,7 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
     app.require_subcommand(1, 1);
     app.footer(ExitStatusText());
     CLI::App* list = app.add_subcommand("list", "list the HID interfaces and mark the NELD target");
+    list->add_flag("--watch", options.watch, "print each NELD device plugged and unplugged, until interrupted");
     CLI::App* id = app.add_subcommand("id", "read the device identifier (24 hex digits)");
     CLI::App* check = app.add_subcommand("check", "check that an image file is well-formed");
     CLI::App* update = app.add_subcommand("update", "send an image file to the device");
@@ -194,6 +220,8 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
     update->add_option("FILE", options.imageFile, "the .neld image")->required();
     // Production lines: selection, waiting, many devices, JSON, the history.
     AddStationOptions(app, *update, options.station);
+    CLI::App* station = AddStationCommand(app, options.station);
+    station->add_option("FILE", options.imageFile, "the .neld image")->required();
     CLI::App* history = AddHistoryCommand(app, options.station);
 
     const std::string takenAsValue = OptionTakenAsValue(argc, argv);
@@ -203,6 +231,7 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
     } catch (const CLI::ParseError& e) {
         return ParseFailure(app, e, argc, argv);
     }
+    options.station.station = station->parsed();
     if (const std::string problem = OptionProblem(app, options); !problem.empty())
         return FailedRun(EXIT_USAGE, problem);
     if (TakesEnvironmentDefaults(*list, *id, *update, options.station)) {

@@ -86,6 +86,23 @@ public:
         return counter;
     }
 
+    // The present interfaces that pass the path filter, found without
+    // opening any: for watching devices come and go while others use them.
+    std::vector<std::string> FilteredPathsUnopened() const
+    {
+        std::vector<std::string> paths;
+        const platform::UniqueDeviceInfoSet set(
+            platform::SetupDiGetClassDevsA(&hidGuid, nullptr, nullptr, ENUMERATION_FLAGS));
+        SP_DEVICE_INTERFACE_DATA interfaceData{};
+        interfaceData.cbSize = INTERFACE_DATA_SIZE_FIELD;
+        for (DWORD index = 0; platform::SetupDiEnumDeviceInterfaces(set.get(), nullptr, &hidGuid, index, &interfaceData);
+             ++index) {
+            const std::string path = InterfacePath(set.get(), interfaceData);
+            if (path.find(DEVICE_PATH_FILTER) != std::string::npos) paths.push_back(path);
+        }
+        return paths;
+    }
+
     // A lookup for one named path opens no other device: another process's
     // device is left alone while it takes its reports. Empty: every path.
     void LimitIdentityReadsTo(const std::string& path) { onlyPath = path; }

@@ -42,6 +42,8 @@ bool IsTerminal(std::FILE* stream);
 // How many columns the terminal of the stream shows now (it can be resized at
 // any time); 0 when the stream is no terminal or the width cannot be told.
 int TerminalColumns(std::FILE* stream);
+// How many rows it shows now; 0 likewise.
+int TerminalRows(std::FILE* stream);
 
 // A request to stop the program (Ctrl-C, a termination request, a hang-up,
 // the console window closing, the user logging off, the machine shutting

@@ -217,7 +217,7 @@ namespace {
 
 TEST_F(CliTest, UnknownCommandsSaySoAndHelpEndsWithTheExitStatuses)
 {
-    const std::string expected = "neld: unknown command 'udpate'; commands: list, id, check, update, history\n";
+    const std::string expected = "neld: unknown command 'udpate'; commands: list, id, check, update, station, history\n";
     EXPECT_EQ(Neld({"udpate", "image.neld"}), 64);
     EXPECT_EQ(console.Err(), expected);
     EXPECT_EQ(Neld({"--trace", "list", "udpate"}), 64) << "an option's value is no command";

@@ -62,6 +62,7 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
     UpdateJob update;
     update.imageArgument = imageArgument;
     update.imageName = options.imageName;
+    update.attempt = options.attempt;
     update.json = options.json;
     update.history = options.History();
     // From the wait on, a stop request ends the command where it is safe to.

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +58,22 @@ void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
     update.add_flag("--identify-first", options.identifyFirst)->group("");
     update.add_flag("--worker", options.worker)->group("");
     update.add_option("--image-name", options.imageName)->group("");
+    update.add_option("--attempt", options.attempt)->group("");
+}
+
+CLI::App* AddStationCommand(CLI::App& app, StationOptions& options)
+{
+    CLI::App* station = app.add_subcommand(
+        "station", "update every NELD device plugged into any port, each on its own, until interrupted");
+    options.stationStallOption =
+        station->add_option(STALL_OPTION, options.stallText, "end a worker that shows no progress for SECONDS")
+            ->option_text("SECONDS");
+    station->add_option("--retries", options.retries, "start a failed update again up to N times while the device stays")
+        ->option_text("N");
+    station->add_option("--count", options.maxDevices, "stop once N devices have a result")->option_text("N");
+    station->add_option("--sha256", options.sha256, "refuse to start unless the image has this SHA-256")
+        ->option_text("HEX");
+    return station;
 }
 
 CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options)
@@ -91,8 +108,15 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
         const unsigned long long count = std::strtoull(text.c_str(), nullptr, kDecimal);
         options.historyCount = errno == ERANGE || count > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(count);
     }
-    if (options.stallOption != nullptr && options.stallOption->count() != 0) {
-        if (!options.all) return std::string(STALL_OPTION) + " can be used only with --all";
+    if (!options.sha256.empty()) {
+        std::string& hex = options.sha256;
+        if (hex.size() != 64 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return "--sha256 takes the 64 hex digits of an image's SHA-256, not '" + hex + "'";
+        for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const bool stationStall = options.stationStallOption != nullptr && options.stationStallOption->count() != 0;
+    if (stationStall || (options.stallOption != nullptr && options.stallOption->count() != 0)) {
+        if (!options.all && !stationStall) return std::string(STALL_OPTION) + " can be used only with --all";
         const std::optional<std::chrono::milliseconds> limit = ParseStallLimit(options.stallText);
         if (!limit) return StallLimitProblem(options.stallText);
         options.stallLimit = *limit;
@@ -100,6 +124,7 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
     if (options.each && options.all) return "--each and --all cannot be used together";
     // Every worker would write the one trace file.
     if (options.all && tracing) return "--trace cannot be used with --all";
+    if (options.station && tracing) return "--trace cannot be used with station";
     if (options.noHistory && !options.historyFile.empty()) return "--history and --no-history cannot be used together";
     return {};
 }

@@ -30,6 +30,7 @@ struct StationOptions {
     unsigned maxDevices = 0;  // hidden: ends --each after this many updates, for tests
     bool identifyFirst = false;  // hidden: an --all worker reads its device's identifier before the update
     bool worker = false;         // hidden: an --all worker, told to stop by the end of its input
+    unsigned attempt = 0;        // hidden: a station worker's attempt at its plug, for its record
     std::string imageName;       // hidden: an --all worker's image as its parent's user named it
     std::string historyCountText;  // as typed; checked into historyCount
     std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
@@ -38,6 +39,10 @@ struct StationOptions {
     CLI::Option* wait = nullptr;
     CLI::Option* historyCountOption = nullptr;
     CLI::Option* stallOption = nullptr;
+    CLI::Option* stationStallOption = nullptr;
+    bool station = false;       // the station command was given
+    unsigned retries = 0;       // station: a failed update starts again this many times
+    std::string sha256;         // station: the image must have this SHA-256 (lower case once checked)
     SelectionSources fromEnvironment;  // which selection values NELD_* gave
 
     Selection SelectionWith(const std::string& device) const;
@@ -47,6 +52,8 @@ struct StationOptions {
 
 void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options);
 CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options);
+// `neld station FILE`'s own options; the caller adds FILE.
+CLI::App* AddStationCommand(CLI::App& app, StationOptions& options);
 
 // After parsing: normalises the identifier; an empty message when all is well,
 // else the usage error.

@@ -151,6 +151,7 @@ UpdateRecord RecordOf(const RunOutcome& outcome)
     record.code = outcome.code.value_or(outcome.status);
     record.result = !outcome.result.empty() ? outcome.result : outcome.Error();
     record.seconds = outcome.seconds;
+    record.attempt = outcome.attempt;
     return record;
 }
 
@@ -163,6 +164,7 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
     RunOutcome outcome;
     outcome.command = "update";
     outcome.fields = Json{{"event", "result"}};
+    outcome.attempt = job.attempt;
     const host::TightTimerSlackScope tightSleeps;
     // An update's reasons are its own, not an earlier device's.
     FailureReasons reasons;

@@ -18,6 +18,7 @@ struct UpdateJob {
     std::string target;         // the device every report goes to; empty: the first NELD device
     bool json = false;
     HistoryChoice history;
+    unsigned attempt = 0;  // a station worker's attempt at its plug
 };
 
 // Its status is the update's error code, EXIT_NO_INPUT, EXIT_BUSY,

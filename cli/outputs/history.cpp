@@ -20,15 +20,6 @@ constexpr std::size_t kTimestampSize = sizeof "2000-01-01T00:00:00Z";
 constexpr double kMsPerSecond = 1000.0;
 constexpr std::size_t kReadPartSize = 64 * 1024;
 
-std::string UtcNow()
-{
-    const std::time_t now = std::time(nullptr);
-    char text[kTimestampSize] = {};
-    // One thread formats the time, so gmtime's shared buffer is safe here.
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-    return text;
-}
-
 std::string Text(const Json& entry, const char* key)
 {
     const auto it = entry.find(key);
@@ -119,10 +110,25 @@ std::filesystem::path HistoryChoice::File() const
     return state.empty() ? std::filesystem::path() : state / HISTORY_FILE_NAME;
 }
 
+std::string UtcNow()
+{
+    const std::time_t now = std::time(nullptr);
+    char text[kTimestampSize] = {};
+    // Threads of a station format times too: gmtime's shared buffer is not for them.
+    std::tm utc{};
+#if defined(_WIN32)
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
 Json HistoryLine(const UpdateRecord& record)
 {
     const auto orNull = [](const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); };
-    return Json{
+    Json line{
         {"time", UtcNow()},
         {"host", orNull(host::HostName())},
         {"port", orNull(record.port)},
@@ -135,6 +141,8 @@ Json HistoryLine(const UpdateRecord& record)
         {"result", record.result},
         {"seconds", std::round(record.seconds * kMsPerSecond) / kMsPerSecond},
     };
+    if (record.attempt > 0) line["attempt"] = record.attempt;
+    return line;
 }
 
 bool HistoryOff(const HistoryChoice& choice, std::FILE* err)

@@ -25,6 +25,7 @@ struct UpdateRecord {
     int code = 0;
     std::string result;
     double seconds = 0;
+    unsigned attempt = 0;  // a station's attempt at the plug; 0: not written
 };
 
 struct HistoryChoice {
@@ -33,6 +34,9 @@ struct HistoryChoice {
     // Where the lines go; empty when there is nowhere to put them.
     std::filesystem::path File() const;
 };
+
+// Now, in UTC, as ISO 8601 (2000-01-01T00:00:00Z).
+std::string UtcNow();
 
 // The line for one update, stamped with the time (UTC) and this host.
 Json HistoryLine(const UpdateRecord& record);

@@ -46,6 +46,7 @@ Json OutcomeJson(const RunOutcome& outcome)
         document["step"] = outcome.stepsConfirmed;
         document["steps"] = outcome.totalSteps;
     }
+    if (outcome.attempt > 0) document["attempt"] = outcome.attempt;
     if (!outcome.notes.empty()) document["note"] = Joined(outcome.notes);
     if (outcome.Failed()) {
         const std::string error = outcome.Error();
@@ -77,6 +78,7 @@ RunOutcome OutcomeFromJson(const Json& document)
         outcome.stepsConfirmed = Count(document, "step");
         outcome.totalSteps = Count(document, "steps");
     }
+    outcome.attempt = Count(document, "attempt");
     if (const std::string error = Text(document, "error"); !error.empty()) outcome.reasons.push_back(error);
     return outcome;
 }

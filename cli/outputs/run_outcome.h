@@ -33,6 +33,7 @@ struct RunOutcome {
     std::optional<NeldDevice> device;
     std::optional<ImageFacts> image;
     double seconds = 0;
+    unsigned attempt = 0;  // a station's attempt at this plug, from 1; 0 outside a station
     Json fields = Json::object();  // the command's own data: the list, the identifier, the image's shape
 
     bool Failed() const { return status != 0; }

@@ -29,16 +29,7 @@ constexpr const char* kDone = "done";
 // A device whose update went through though its record could not be written.
 constexpr const char* kUpdatedNotRecorded = "updated, not recorded";
 
-// One column short of the width, so a line never wraps.
-std::size_t Room(int columns) { return static_cast<std::size_t>(std::max(columns > 0 ? columns : kDefaultColumns, 2) - 1); }
 
-// `text` cut to `width`, its start kept.
-std::string Fitted(const std::string& text, std::size_t width)
-{
-    if (text.size() <= width) return text;
-    const std::size_t cut = std::strlen(kCut);
-    return width <= cut ? text.substr(0, width) : text.substr(0, width - cut) + kCut;
-}
 
 // `text` cut to `width`, its end kept: the end of a path tells devices apart.
 std::string FittedFromEnd(const std::string& text, std::size_t width)
@@ -66,20 +57,7 @@ std::string ShortPath(const std::string& path)
     return path.substr(second + 1, last - second - 1);
 }
 
-std::string Bar(int percent, int width)
-{
-    const int shown = std::clamp(percent, 0, kFullPercent);
-    const int filled = shown * width / kFullPercent;
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(width - filled), '.') + "]";
-}
 
-std::string PercentText(int percent)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%3d%%", std::clamp(percent, 0, kFullPercent));
-    return text;
-}
 
 std::string Ending(const WorkerReport& report)
 {
@@ -108,6 +86,32 @@ struct Column {
 };
 
 }  // namespace
+
+// One column short of the width, so a line never wraps.
+std::size_t Room(int columns) { return static_cast<std::size_t>(std::max(columns > 0 ? columns : kDefaultColumns, 2) - 1); }
+
+// `text` cut to `width`, its start kept.
+std::string Fitted(const std::string& text, std::size_t width)
+{
+    if (text.size() <= width) return text;
+    const std::size_t cut = std::strlen(kCut);
+    return width <= cut ? text.substr(0, width) : text.substr(0, width - cut) + kCut;
+}
+
+std::string Bar(int percent, int width)
+{
+    const int shown = std::clamp(percent, 0, kFullPercent);
+    const int filled = shown * width / kFullPercent;
+    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+           std::string(static_cast<std::size_t>(width - filled), '.') + "]";
+}
+
+std::string PercentText(int percent)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%3d%%", std::clamp(percent, 0, kFullPercent));
+    return text;
+}
 
 bool RedrawsInPlace(bool terminal)
 {

@@ -34,6 +34,16 @@ private:
     std::vector<bool> shownEnd_;
 };
 
+// The room a line has in a terminal `columns` wide (0: unknown): one column
+// short of it, so that no line wraps.
+std::size_t Room(int columns);
+// `text` cut to `width`, its start kept.
+std::string Fitted(const std::string& text, std::size_t width);
+// "[###.......]" for `percent`, `width` marks inside the brackets.
+std::string Bar(int percent, int width);
+// " 45%" (clamped to 0-100).
+std::string PercentText(int percent);
+
 // A device's progress line for a terminal `columns` wide, one column short of it.
 std::string DeviceLine(const WorkerReport& report, int columns);
 

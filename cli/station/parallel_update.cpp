@@ -12,6 +12,7 @@
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/station/parallel_display.h"
+#include "cli/station/worker_launch.h"
 #include "cli/commands/stop_request.h"
 #include "host/console.h"
 #include "host/files.h"
@@ -36,33 +37,6 @@ using Clock = std::chrono::steady_clock;
 
 // How often the parent looks for a stop request, and for a worker that hangs, while its workers run.
 constexpr auto kStopCheckInterval = std::chrono::milliseconds(100);
-// How long a worker has to stop once asked: a step, and the record after it.
-constexpr auto kStopGrace = std::chrono::seconds(3);
-
-// A worker records its own device where the parent would, so that the record
-// is made even when the parent is gone.
-std::vector<std::string> HistoryArguments(const HistoryChoice& history)
-{
-    if (history.off) return {"--no-history"};
-    if (!history.file.empty()) return {"--history=" + history.file};
-    return {};
-}
-
-std::vector<std::string> WorkerArguments(const ParallelJob& job, const NeldDevice& device, const std::string& image)
-{
-    std::vector<std::string> arguments;
-    if (job.simulate) arguments.push_back("--simulate");
-    arguments.push_back("--json");
-    const std::vector<std::string> history = HistoryArguments(job.update.history);
-    arguments.insert(arguments.end(), history.begin(), history.end());
-    // The worker sends a private copy, and records it by the user's name.
-    arguments.insert(arguments.end(),
-                     {"--device", device.path, "update", "--worker", "--image-name=" + job.update.imageArgument});
-    if (device.identifier.empty()) arguments.push_back("--identify-first");
-    // An image whose name begins with '-' is still the image.
-    arguments.insert(arguments.end(), {"--", image});
-    return arguments;
-}
 
 // The workers' reports, shared between their readers and the display.
 struct Board {
@@ -143,13 +117,6 @@ void TakeOwnRecords(std::vector<WorkerReport>& reports, std::vector<bool>& looke
     }
 }
 
-std::string Seconds(std::chrono::milliseconds limit)
-{
-    const double seconds = std::chrono::duration<double>(limit).count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", seconds);
-    return text;
-}
 
 // Ends each worker that has not ended and has said nothing for `limit` since
 // `since` (or since it last said something, when that is later).
@@ -179,15 +146,15 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
     std::vector<std::unique_ptr<host::ChildProcess>> workers;
     const Clock::time_point started = Clock::now();
     for (const NeldDevice& device : devices)
-        workers.push_back(std::make_unique<host::ChildProcess>(program, WorkerArguments(job, device, copy.Name())));
+        workers.push_back(std::make_unique<host::ChildProcess>(program, WorkerArguments({job.simulate, job.update.history, job.update.imageArgument}, device, copy.Name())));
     board.heard.assign(devices.size(), started);
 
     std::vector<std::thread> readers;
     board.running = devices.size();
     for (std::size_t i = 0; i < devices.size(); ++i)
         readers.emplace_back(ReadWorker, std::ref(board), i, std::ref(*workers[i]), started);
-    const std::string stalled = "it showed no progress for " + Seconds(job.stallLimit);
-    const std::string unstopped = "it had not stopped " + Seconds(kStopGrace) + " after the stop request";
+    const std::string stalled = StalledReason(job.stallLimit);
+    const std::string unstopped = UnstoppedReason();
 
     ParallelDisplay display(console.err, RedrawsInPlace(console.errIsTerminal),
                             [&console] { return host::TerminalColumns(console.err); });
@@ -213,7 +180,7 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
                 board.changed.wait_for(locked, kStopCheckInterval);
                 // A hung worker would hold the run for ever, stopped or not.
                 EndSilentWorkers(board, workers, started, job.stallLimit, stalled);
-                if (stopped) EndSilentWorkers(board, workers, stoppedAt, kStopGrace, unstopped);
+                if (stopped) EndSilentWorkers(board, workers, stoppedAt, STOP_GRACE, unstopped);
                 if (stopped || !StopRequested()) continue;
                 stopped = true;
                 stoppedAt = Clock::now();

@@ -1,6 +1,7 @@
 #include "cli/station/stall_limit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace cli {
@@ -9,6 +10,14 @@ constexpr const char* kDigits = "0123456789";
 // A day: far beyond any reply, and small enough to count in milliseconds.
 constexpr double kLongestLimitSeconds = 24.0 * 60 * 60;
 constexpr double kMsPerSecond = 1000.0;
+
+std::string Seconds(std::chrono::milliseconds limit)
+{
+    const double seconds = std::chrono::duration<double>(limit).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
 }  // namespace
 
 std::optional<std::chrono::milliseconds> ParseStallLimit(const std::string& text)
@@ -31,5 +40,9 @@ std::string StallLimitProblem(const std::string& text)
 {
     return std::string(STALL_OPTION) + " takes a number of seconds above 0 and at most a day, not '" + text + "'";
 }
+
+std::string StalledReason(std::chrono::milliseconds limit) { return "it showed no progress for " + Seconds(limit); }
+
+std::string UnstoppedReason() { return "it had not stopped " + Seconds(STOP_GRACE) + " after the stop request"; }
 
 }  // namespace cli

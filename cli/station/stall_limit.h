@@ -17,6 +17,12 @@ inline constexpr std::chrono::milliseconds STALL_MARGIN{5000};
 inline constexpr std::chrono::milliseconds DEFAULT_STALL_LIMIT = LONGEST_REPLY_WAIT + STALL_MARGIN;
 
 inline constexpr const char* STALL_OPTION = "--stall";
+// How long a worker has to stop once asked: a step, and the record after it.
+inline constexpr std::chrono::milliseconds STOP_GRACE{3000};
+
+// Why a worker is ended: no progress for `limit`, or not stopped `STOP_GRACE` after the request.
+std::string StalledReason(std::chrono::milliseconds limit);
+std::string UnstoppedReason();
 
 // The limit `--stall` gives: decimal seconds, more than none (a fraction
 // allowed); nothing for any other text.

@@ -14,4 +14,11 @@ int TerminalColumns(std::FILE* stream)
     return size.ws_col;
 }
 
+int TerminalRows(std::FILE* stream)
+{
+    struct winsize size {};
+    if (::ioctl(fileno(stream), TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_row;
+}
+
 }  // namespace host

@@ -144,6 +144,14 @@ std::optional<std::uint64_t> ScriptedWorld::NextScriptedChangeMs() const
     return std::nullopt;
 }
 
+void ScriptedWorld::WaitForChange(std::chrono::milliseconds longest)
+{
+    std::uint64_t wait = static_cast<std::uint64_t>(longest.count());
+    if (const std::optional<std::uint64_t> next = NextScriptedChangeMs()) wait = std::min(wait, *next - RunMs());
+    if (clock.realTime) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    else clock.Sleep(static_cast<DWORD>(wait));
+}
+
 void ScriptedWorld::Sync()
 {
     plugged_ = Plugged();

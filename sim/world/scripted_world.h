@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/device_watch.h"
 #include "sim/world/hid_world.h"
 #include "sim/world/run_marks.h"
 #include "sim/world/world_script.h"
@@ -28,7 +29,7 @@ struct PluggedDevice {
     Identifier identifier{};
 };
 
-class ScriptedWorld : public HidWorld {
+class ScriptedWorld : public HidWorld, public platform::DeviceWatch {
 public:
     // In virtual time, with the marks in memory (tests); `realTime` and
     // folder marks for programs.
@@ -41,6 +42,8 @@ public:
     // (not by a device vanishing or being finished with); nothing when never.
     std::optional<std::uint64_t> NextScriptedChangeMs() const;
     const WorldScript& Script() const { return script_; }
+    // Until the script's next event, or `longest`; in virtual time the clock moves on.
+    void WaitForChange(std::chrono::milliseconds longest) override;
     // What this process's model of a plug received, for tests.
     std::shared_ptr<NeldDevice> DeviceOf(const std::string& port, unsigned plug);
 

@@ -1,0 +1,103 @@
+// The station's one state: the pinned image, the settings, each port's
+// device, phase, progress, attempt, last result and counts, the totals and
+// the durations, updated from the watcher's and the workers' events. Every
+// view renders it or its events (numbered from 1, the latest kept in a
+// bounded buffer); none keeps a copy. Safe from any thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/outputs/run_outcome.h"
+#include "cli/station/station_control.h"
+
+namespace cli {
+
+inline constexpr std::size_t STATION_EVENTS_KEPT = 4096;
+// Upper bounds of the duration histogram's buckets, in seconds; each count
+// holds the updates at most that long (cumulative), and `count` all of them.
+inline constexpr double STATION_DURATION_BOUNDS[] = {1, 2, 5, 10, 20, 30, 60, 120, 300};
+
+struct PortState {
+    std::string port;
+    std::string path;
+    std::string id;
+    std::string state = "idle";  // idle, updating, passed, failed, stalled
+    int percent = -1;            // none yet
+    std::string result;          // the latest update's, in words
+    std::string reason;          // why it failed
+    unsigned attempt = 0;
+    unsigned passed = 0;
+    unsigned failed = 0;
+    bool paused = false;
+    bool present = false;        // a device is in it now
+};
+
+struct StationData {
+    ImageFacts image;
+    Json settings = Json::object();
+    std::vector<PortState> ports;  // in the order they were first seen
+    unsigned passed = 0;
+    unsigned failed = 0;
+    std::string since;  // when the station started, UTC
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::vector<std::uint64_t> durationCounts = std::vector<std::uint64_t>(std::size(STATION_DURATION_BOUNDS), 0);
+    double durationSum = 0;
+    std::uint64_t durationCount = 0;
+
+    PortState& Port(const std::string& port);  // made when first named
+    const PortState* Find(const std::string& port) const;
+    unsigned Updating() const;
+    void AddDuration(double seconds);
+};
+
+class StationState : public StationControl {
+public:
+    // `sink` gets every event as it is emitted, in order, under the state's lock.
+    using Sink = std::function<void(const StationEvent&, const StationData&)>;
+    StationState(ImageFacts image, Json settings, Sink sink);
+
+    // Changes the state and emits what `change` returns, in order, at once.
+    void Change(const std::function<std::vector<Json>(StationData&)>& change);
+    // A copy, for a view that draws it.
+    StationData Snapshot() const;
+    // Waits until something changed, a stop was asked for, or `timeout`.
+    void WaitForWork(std::chrono::milliseconds timeout);
+    void Wake();
+    std::optional<StopMode> StopAsked() const;
+    // After the last event: waiters are woken and told nothing more comes.
+    void End();
+
+    Json State() const override;
+    EventsSince WaitEventsAfter(std::uint64_t afterId, std::chrono::milliseconds timeout) const override;
+    void RequestStop(StopMode mode) override;
+    bool SetPaused(const std::string& port, bool paused) override;
+
+private:
+    void EmitLocked(Json body);
+
+    mutable std::mutex lock_;
+    mutable std::condition_variable eventsChanged_;
+    std::condition_variable work_;
+    StationData data_;
+    Sink sink_;
+    std::deque<StationEvent> events_;
+    std::uint64_t lastId_ = 0;
+    bool workPending_ = false;
+    bool ended_ = false;
+    std::optional<StopMode> stop_;
+};
+
+// A port's state as the API carries it.
+Json PortJson(const PortState& port);
+// The counts event's body.
+Json CountsJson(const StationData& data);
+
+}  // namespace cli

@@ -1,0 +1,54 @@
+// NETLINK_KOBJECT_UEVENT carries the kernel's "add@..." and "remove@..."
+// messages; a hidraw node's tells that a HID device came or went.
+#include <linux/netlink.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+
+#include "host/hotplug_watch.h"
+
+namespace host {
+namespace {
+
+constexpr unsigned kKernelEvents = 1;  // the multicast group the kernel sends on
+constexpr std::size_t kMessageRoom = 8192;
+
+class UeventWatch : public platform::DeviceWatch {
+public:
+    explicit UeventWatch(int socket) : socket_(socket) {}
+    ~UeventWatch() override { ::close(socket_); }
+    UeventWatch(const UeventWatch&) = delete;
+    UeventWatch& operator=(const UeventWatch&) = delete;
+
+    void WaitForChange(std::chrono::milliseconds longest) override
+    {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(longest.count())) <= 0) return;
+        // Every message queued is read, so the next wait starts afresh.
+        char message[kMessageRoom];
+        while (::recv(socket_, message, sizeof message, MSG_DONTWAIT) > 0) {
+        }
+    }
+
+private:
+    int socket_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::DeviceWatch> OpenHotplugWatch()
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_KOBJECT_UEVENT);
+    if (fd < 0) return nullptr;
+    sockaddr_nl address{};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = kKernelEvents;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<UeventWatch>(fd);
+}
+
+}  // namespace host
