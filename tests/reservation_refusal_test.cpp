@@ -165,6 +165,8 @@ TEST_F(ReservationRefusalTest, EveryFrontEndPassesOverABusyDeviceToAFreeOne)
          "\"result\":\"update succeeded\""},
         {"--wait=1 update", [this] { return Neld({"--wait=1", "--no-history", "update", "IMAGE"}); },
          "update succeeded"},
+        {"update --each", [this] { return Neld({"--no-history", "update", "--each", "--max-devices", "1", "IMAGE"}); },
+         "update succeeded"},
         {"list", [this] { return Neld({"list"}); }, "* \\\\?\\hid#vid_0912&pid_a077#7&1&0&0000#",
          false},
         {"--json list", [this] { return Neld({"--json", "list"}); }, "\"port\":null,\"target\":true}]", false},
@@ -187,6 +189,19 @@ TEST_F(ReservationRefusalTest, EveryFrontEndPassesOverABusyDeviceToAFreeOne)
         }
         EXPECT_TRUE(world.ReservedPaths().empty()) << front.name;
     }
+
+    // With every device busy there is no target to mark, and the list says why.
+    world.interfaces.clear();
+    AddDevice();
+    AddDevice();
+    world.interfaces[0].reservedBy = kHolder;
+    world.interfaces[1].reservedBy = kHolder + 1;
+    const Seen seen = Neld({"list"});
+    EXPECT_EQ(seen.status, 0);
+    EXPECT_EQ(seen.told.find("* "), std::string::npos) << seen.told;
+    EXPECT_NE(seen.told.find("neld: " + world.interfaces[0].path + ": busy: being updated by process 4242\n"),
+              std::string::npos)
+        << seen.told;
 }
 
 }  // namespace
