@@ -24,24 +24,11 @@ function(neld_wine_test name)
   set_tests_properties(${name} PROPERTIES RESOURCE_LOCK neld_wineprefix TIMEOUT 600)
 endfunction()
 
-# The prefix is made once, by the build, so no test races to create it on its
-# first start. The window font, Tahoma, and Marlett, which draws the caption
-# buttons, are fonts Wine ships but does not put in a new prefix; Windows has
-# them. The displays have no window manager, so Wine is told not to wait for
-# one each time a window is shown or hidden.
-set(stamp ${CMAKE_BINARY_DIR}/wineprefix.stamp)
-set(wine_fonts /usr/share/wine/fonts)
-set(prefix_fonts ${NELD_WINEPREFIX}/drive_c/windows/Fonts)
-add_custom_command(
-  OUTPUT ${stamp}
-  COMMAND ${CMAKE_COMMAND} -E env ${NELD_WINE_ENV} ${NELD_WINEBOOT} -i
-  COMMAND ${CMAKE_COMMAND} -E env ${NELD_WINE_ENV} ${NELD_WINE} reg add "HKCU\\Software\\Wine\\X11 Driver"
-          /v Managed /t REG_SZ /d N /f
-  # The registry is on disk only once the server has gone.
-  COMMAND ${CMAKE_COMMAND} -E env ${NELD_WINE_ENV} ${NELD_WINESERVER} -w
-  COMMAND ${CMAKE_COMMAND} -E copy ${wine_fonts}/tahoma.ttf ${wine_fonts}/tahomabd.ttf ${wine_fonts}/marlett.ttf
-          ${prefix_fonts}
-  COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-  COMMENT "Creating the Wine prefix"
+# The prefix is made by the build, so no test races to create it on its
+# first start, and made anew whenever it no longer fits the run (another
+# Wine, another user, a link out of it): see make_wineprefix.sh. The check
+# costs one `wine --version` a build.
+add_custom_target(neld_wineprefix ALL
+  COMMAND ${CMAKE_COMMAND} -E env ${NELD_WINE_ENV} ${PROJECT_SOURCE_DIR}/cmake/make_wineprefix.sh
+          ${NELD_WINE} ${NELD_WINEBOOT} ${NELD_WINESERVER} /usr/share/wine/fonts tahoma.ttf tahomabd.ttf marlett.ttf
   VERBATIM)
-add_custom_target(neld_wineprefix ALL DEPENDS ${stamp})
