@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,21 +40,6 @@ OpenedFile OpenFileForReading(const std::u16string& fileName);
 // otherwise; only Windows has two forms.
 void SetNarrowFileNamesWanted(bool wanted);
 bool NarrowFileNamesWanted();
-
-// Where OpenFileForReading gets its files while the scope lives: a test puts
-// streams of its own (one that fails to read, one in memory) in place of the
-// system's files. Not thread-safe; one at a time.
-using FileSource = std::function<OpenedFile(const std::u16string& fileName)>;
-class ScopedFileSource {
-public:
-    explicit ScopedFileSource(FileSource source);
-    ~ScopedFileSource();
-    ScopedFileSource(const ScopedFileSource&) = delete;
-    ScopedFileSource& operator=(const ScopedFileSource&) = delete;
-
-private:
-    FileSource previous_;
-};
 
 // A file name from the command line, as UTF-16. The argument is UTF-8 by
 // convention; bytes that are not survive the way to the file system.

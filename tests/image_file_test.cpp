@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include "file_source.h"
 #include "platform/open_file.h"
 #include "sample/sample_image.h"
 #include "update_fixture.h"
@@ -134,7 +135,7 @@ public:
 
 private:
     std::shared_ptr<platform::UniqueFile> stream_;
-    platform::ScopedFileSource scope_;
+    test::ScopedFileSource scope_;
 };
 
 #if defined(__GLIBC__)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device_view.h"
+#include "file_source.h"
 #include "fuzz_input.h"
 #include "platform/open_file.h"
 #include "sim/world/demo_world.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every image whose last byte is odd is loaded from a real file, the
     // others from memory, which costs no write.
     const bool fromDisk = size > 0 && (data[size - 1] & 1) != 0;
-    std::optional<platform::ScopedFileSource> inMemory;
+    std::optional<test::ScopedFileSource> inMemory;
     if (fromDisk) {
         onDisk.Write(std::string(reinterpret_cast<const char*>(data), size));
     } else {

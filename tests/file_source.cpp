@@ -1,10 +1,9 @@
-#include "platform/open_file.h"
+#include "file_source.h"
+
 #include "platform/system_file.h"
 
-namespace platform {
+namespace test {
 namespace {
-
-bool narrowNamesWanted = true;
 
 FileSource& InstalledSource()
 {
@@ -14,20 +13,21 @@ FileSource& InstalledSource()
 
 }  // namespace
 
-OpenedFile OpenFileForReading(const std::u16string& fileName)
-{
-    const FileSource& source = InstalledSource();
-    return source ? source(fileName) : OpenSystemFile(fileName);
-}
-
-void SetNarrowFileNamesWanted(bool wanted) { narrowNamesWanted = wanted; }
-bool NarrowFileNamesWanted() { return narrowNamesWanted; }
-
 ScopedFileSource::ScopedFileSource(FileSource source) : previous_(std::move(InstalledSource()))
 {
     InstalledSource() = std::move(source);
 }
 
 ScopedFileSource::~ScopedFileSource() { InstalledSource() = std::move(previous_); }
+
+}  // namespace test
+
+namespace platform {
+
+OpenedFile OpenFileForReading(const std::u16string& fileName)
+{
+    const test::FileSource& source = test::InstalledSource();
+    return source ? source(fileName) : OpenSystemFile(fileName);
+}
 
 }  // namespace platform

@@ -1,0 +1,10 @@
+// The road from OpenFileForReading to the system's files, alone in its file
+// so that a test program can link a stand-in in its place.
+#include "platform/open_file.h"
+#include "platform/system_file.h"
+
+namespace platform {
+
+OpenedFile OpenFileForReading(const std::u16string& fileName) { return OpenSystemFile(fileName); }
+
+}  // namespace platform
