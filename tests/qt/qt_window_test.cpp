@@ -97,7 +97,8 @@ protected:
     test::TempDir files{"neld_qt_test"};
 };
 
-TEST_F(QtWindowTest, WindowIsBuiltAsTheFormDescriptionSays)
+// Beside the conformance table (window_conformance.cpp): what only Qt has.
+TEST_F(QtWindowTest, TheWindowAndItsWidgetsAreQtsOwnAsTheFormDescriptionSays)
 {
     EXPECT_EQ(window->windowTitle(), "NELD_UPDATER 1.02");
     EXPECT_EQ(window->minimumSize(), QSize(448, 161));
@@ -112,30 +113,12 @@ TEST_F(QtWindowTest, WindowIsBuiltAsTheFormDescriptionSays)
         SCOPED_TRACE(row.name);
         QWidget& widget = Control<QWidget>(row.name);
         EXPECT_TRUE(widget.inherits(QtClassOf(row.componentClass)));
-        EXPECT_EQ(widget.isEnabled(), row.enabled);
-        EXPECT_EQ(widget.x(), row.bounds->left);
-        EXPECT_EQ(widget.y(), row.bounds->top);
-        EXPECT_EQ(widget.height(), row.bounds->height);
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(&widget)) {
-            text = label->text();
-            // The label is as wide as its text in whatever font stands in for Tahoma.
-            EXPECT_EQ(widget.width(), label->fontMetrics().horizontalAdvance(text));
-        } else {
-            EXPECT_EQ(widget.width(), row.bounds->width);
-        }
-        if (auto* button = qobject_cast<QPushButton*>(&widget)) text = button->text();
-        if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
-            text = edit->text();
-            EXPECT_EQ(edit->isReadOnly(), row.readOnly);
-        }
         if (auto* bar = qobject_cast<QProgressBar*>(&widget)) {
             EXPECT_EQ(bar->minimum(), 0);
             EXPECT_EQ(bar->maximum(), 100);
             EXPECT_EQ(bar->value(), 0);
             EXPECT_FALSE(bar->isTextVisible());
         }
-        EXPECT_EQ(text, QString::fromUtf8(row.text != nullptr ? row.text : ""));
     }
 
     // Tab order runs from the bottom button upwards, then to the identifier field.
@@ -145,11 +128,8 @@ TEST_F(QtWindowTest, WindowIsBuiltAsTheFormDescriptionSays)
     EXPECT_EQ(tabs, (std::vector<QString>{"Button1", "Button2", "Button3", "ProgressBar1"}));
 }
 
-TEST_F(QtWindowTest, ReadIdShowsTheIdentifierOrNothing)
+TEST_F(QtWindowTest, ReadIdShowsTheDevicesIdentifier)
 {
-    ClickOn("Button3");
-    EXPECT_EQ(Control<QLineEdit>("Edit1").text(), "");
-
     AddDevice({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C});
     ClickOn("Button3");
     EXPECT_EQ(Control<QLineEdit>("Edit1").text(), "0102030405060708090A0B0C");
@@ -206,27 +186,6 @@ TEST_F(QtWindowTest, OpenAndUpdateTheSampleImage)
     EXPECT_TRUE(Control<QPushButton>("Button3").isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(device->ReassembledImage(), test::AsDeviceSeesIt(image));
-}
-
-TEST_F(QtWindowTest, CloseBoxDuringAnUpdateEndsTheLoopOnlyAfterIt)
-{
-    auto device = AddDevice();
-    test::PlaceImage(sample::MakeImage(3));
-    Form1->Button1->Enabled = true;
-
-    // The operator clicks update, then the close box while it runs.
-    QTimer::singleShot(0, [this] {
-        AtNextPump([this] {
-            window->close();
-            EXPECT_TRUE(window->isVisible());
-        });
-        ClickOn("Button1");
-    });
-    vcl::Application->Run();
-
-    EXPECT_TRUE(vcl::Application->Terminated());
-    EXPECT_EQ(Control<QLabel>("Label2").text(), "Успешно");
-    EXPECT_EQ(device->ReassembledImage(), test::AsDeviceSeesIt(sample::MakeImage(3)));
 }
 
 TEST_F(QtWindowTest, ExceptionsAreShownInAMessageBox)
