@@ -264,6 +264,72 @@ TEST(ParallelUpdateTest, TheDisplayFitsANarrowTerminalAndADumbOneGetsPlainLines)
     EXPECT_NE(dumb.find("1-3: done"), std::string::npos) << dumb;
 }
 
+// How many lines a terminal `rows` high scrolled away while showing
+// `output`, and the last screen's text, as a terminal draws it: a newline at
+// the last row scrolls, a cursor-up stops at the first row.
+struct Screen {
+    unsigned scrolled = 0;
+    std::vector<std::string> rows;
+};
+
+Screen AsShown(const std::string& output, std::size_t height)
+{
+    Screen screen;
+    screen.rows.assign(height, "");
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const char c = output[i];
+        if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < output.size() && !(output[end] >= '@' && output[end] <= '~')) ++end;
+            const std::string number = output.substr(i + 2, end - i - 2);
+            const char command = end < output.size() ? output[end] : '\0';
+            if (command == 'A') row -= std::min<std::size_t>(row, number.empty() ? 1 : std::stoul(number));
+            if (command == 'K') screen.rows[row].clear();
+            if (command == 'J')
+                for (std::size_t below = row; below < height; ++below) screen.rows[below].clear();
+            i = end;
+        } else if (c == '\n') {
+            if (row + 1 < height) ++row;
+            else {
+                ++screen.scrolled;
+                screen.rows.erase(screen.rows.begin());
+                screen.rows.emplace_back();
+            }
+        } else if (c != '\r') {
+            screen.rows[row] += c;
+        }
+    }
+    return screen;
+}
+
+// 24 devices in an 80 x 24 terminal, for --all and the station alike: the
+// view folds into a grid and nothing scrolls away, however often it is drawn.
+TEST(ParallelUpdateTest, TwentyFourPortsFitAnEightyByTwentyFourTerminal)
+{
+    constexpr unsigned short kColumns = 80;
+    constexpr std::size_t kRows = 24;
+    const test::TempDir dir("neld_24_terminal");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(40)).string();
+    const std::vector<std::vector<std::string>> modes = {
+        {"--simulate", "--no-history", "update", "--all", image},
+        {"--simulate", "--no-history", "station", "--count", "24", image},
+    };
+    for (const auto& arguments : modes) {
+        const std::string output = RunOnTerminal(arguments, kColumns, {"NELD_SIMULATE_DEVICES=24", "TERM=xterm"});
+        // The live view, to the end of its last line; --all's table comes after it.
+        const std::size_t lastLine = output.rfind("\x1b[K");
+        const std::string shown = output.substr(0, output.find('\n', lastLine) + 1);
+        const Screen screen = AsShown(shown, kRows);
+        EXPECT_EQ(screen.scrolled, 0u) << arguments[3] << ":\n" << shown;
+        EXPECT_LT(WidestLine(shown), kColumns) << arguments[3];
+        std::string last;
+        for (const std::string& row : screen.rows) last += row + "\n";
+        for (int port = 1; port <= 24; ++port)
+            EXPECT_NE(last.find("1-" + std::to_string(port) + " "), std::string::npos) << arguments[3] << ":\n" << last;
+    }
+}
+
 // neld's exit status when started as a shell's `>&-` starts it: the stream
 // `closed` closed, the others on /dev/null.
 int RunWithStreamClosed(int closed, const std::vector<std::string>& arguments)

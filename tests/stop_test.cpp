@@ -58,7 +58,7 @@ void ExpectEachDeviceRecordedOnce(const std::filesystem::path& history, unsigned
     EXPECT_EQ(paths.size(), devices);
 }
 
-enum class Mode { Single, Each, All };
+enum class Mode { Single, Each, All, Station };
 // The twice forms send the signal again at once, well within a millisecond:
 // a hang-up's two signals, or Ctrl-C reaching the group twice.
 enum class Stop { Interrupt, Terminate, HangUp, ReaderGone, InterruptTwice, HangUpTwice };
@@ -72,7 +72,7 @@ struct Row {
 
 std::string NameOf(const ::testing::TestParamInfo<Row>& info)
 {
-    const char* modes[] = {"Single", "Each", "All"};
+    const char* modes[] = {"Single", "Each", "All", "Station"};
     const char* stops[] = {"Sigint", "Sigterm", "Sighup", "ReaderGone", "SigintTwice", "SighupTwice"};
     const Row& row = info.param;
     std::string name = std::string(modes[static_cast<int>(row.mode)]) + stops[static_cast<int>(row.stop)];
@@ -83,7 +83,7 @@ std::string NameOf(const ::testing::TestParamInfo<Row>& info)
 std::vector<Row> Rows()
 {
     std::vector<Row> rows;
-    for (const Mode mode : {Mode::Single, Mode::Each, Mode::All}) {
+    for (const Mode mode : {Mode::Single, Mode::Each, Mode::All, Mode::Station}) {
         for (const Stop stop : {Stop::Interrupt, Stop::Terminate, Stop::HangUp, Stop::ReaderGone}) {
             rows.push_back({mode, stop, Target::Process});
             // neld alone, above (for --all its parent alone), and its whole group.
@@ -117,16 +117,25 @@ TEST_P(StopTest, EachDeviceIsRecordedOnceAndNothingOutlivesTheRun)
     const test::TempDir dir("neld_stop");
     const std::string image = dir.Write("image.neld", sample::MakeImage(kRecords)).string();
     const std::filesystem::path history = dir.Path() / "history.jsonl";
-    std::vector<std::string> arguments{"--simulate", "--json", "--history", history.string(), "update"};
+    std::vector<std::string> arguments{"--simulate", "--json", "--history", history.string(),
+                                       row.mode == Mode::Station ? "station" : "update"};
     if (row.mode == Mode::Each) arguments.push_back("--each");
     if (row.mode == Mode::All) arguments.push_back("--all");
     arguments.push_back(image);
-    const unsigned devices = row.mode == Mode::All ? kAllDevices : 1;
+    const unsigned devices = row.mode == Mode::All || row.mode == Mode::Station ? kAllDevices : 1;
 
     NeldRun run(arguments, devices);
     ASSERT_GT(run.Pid(), 0);
     std::string first;
     ASSERT_TRUE(run.ReadLine(first)) << "no progress";
+    // The station tells of itself and its plugs first: it is stopped once every port is updating.
+    for (std::set<std::string> updating; row.mode == Mode::Station && updating.size() < devices;) {
+        const auto event = nlohmann::json::parse(first, nullptr, false);
+        if (event.is_object() && event.value("event", "") == "progress") updating.insert(event.value("port", ""));
+        if (updating.size() < devices) {
+            ASSERT_TRUE(run.ReadLine(first)) << "not every port updated";
+        }
+    }
     const auto stopped = Clock::now();
     if (row.stop == Stop::ReaderGone) {
         run.CloseOutput();

@@ -37,7 +37,9 @@ std::string SimulatedDeviceCountProblem()
 
 std::string MakeSimulatedWorld(SimulatedWorld& made, bool station)
 {
-    made.scripted = sim::MakeScriptedWorld(station ? sim::BUILT_IN_STATION_SCRIPT : nullptr);
+    // A count of devices asked for is a world of that many, for the station too.
+    const bool builtIn = station && std::getenv(SIMULATED_DEVICES_VARIABLE) == nullptr;
+    made.scripted = sim::MakeScriptedWorld(builtIn ? sim::BUILT_IN_STATION_SCRIPT : nullptr);
     if (!made.scripted.problem.empty()) return made.scripted.problem;
     if (made.scripted.world != nullptr) {
         made.world = made.script = made.scripted.world.get();

@@ -20,8 +20,8 @@ std::optional<unsigned> SimulatedDeviceCount();
 std::string SimulatedDeviceCountProblem();
 
 // The world `--simulate` runs in: the script NELD_SIMULATE_SCRIPT names
-// (shared with every process of the run), else with `station` the built-in
-// script, else NELD_SIMULATE_DEVICES demo devices.
+// (shared with every process of the run), else NELD_SIMULATE_DEVICES demo
+// devices where it is set, else with `station` the built-in script, else one.
 struct SimulatedWorld {
     sim::ScriptedWorldSetup scripted;
     std::unique_ptr<sim::HidWorld> demo;

@@ -18,6 +18,7 @@ constexpr int kPercentPerTenth = 10;
 constexpr int kFullPercent = 100;
 // A terminal that says nothing of its width, and a log, get this.
 constexpr int kDefaultColumns = 80;
+constexpr int kDefaultRows = 24;
 constexpr std::size_t kWidestPort = 12;
 constexpr std::size_t kIdentifierWidth = 24;
 constexpr std::size_t kSecondsWidth = 7;
@@ -39,10 +40,6 @@ std::string FittedFromEnd(const std::string& text, std::size_t width)
     return width <= cut ? text.substr(text.size() - width) : kCut + text.substr(text.size() - (width - cut));
 }
 
-std::string Padded(const std::string& text, std::size_t width)
-{
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 // The part of an interface path that tells it from the others: its node, or
 // the instance between the vendor's part and the class.
@@ -86,6 +83,11 @@ struct Column {
 };
 
 }  // namespace
+
+std::string Padded(const std::string& text, std::size_t width)
+{
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
 
 // One column short of the width, so a line never wraps.
 std::size_t Room(int columns) { return static_cast<std::size_t>(std::max(columns > 0 ? columns : kDefaultColumns, 2) - 1); }
@@ -137,14 +139,75 @@ std::string DeviceLine(const WorkerReport& report, int columns)
     return Fitted(name + bar + (bar.empty() ? percent.substr(1) : percent) + ending, room);
 }
 
+std::vector<std::string> FittedToScreen(const std::vector<std::string>& header, const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& cells, const std::string& summary, int columns,
+                                        int rows)
+{
+    const std::size_t room = Room(columns);
+    const std::size_t height = static_cast<std::size_t>(std::max(rows > 0 ? rows : kDefaultRows, 2) - 1);
+    std::vector<std::string> shown;
+    for (const std::string& line : header)
+        if (shown.size() < height) shown.push_back(Fitted(line, room));
+    const std::size_t left = height - shown.size();
+    if (lines.size() <= left) {
+        for (const std::string& line : lines) shown.push_back(Fitted(line, room));
+        return shown;
+    }
+    std::size_t cellWidth = 0;
+    for (const std::string& cell : cells) cellWidth = std::max(cellWidth, cell.size() + std::strlen(kGap));
+    const std::size_t perLine = cellWidth == 0 ? 1 : std::max<std::size_t>(room / cellWidth, 1);
+    if ((cells.size() + perLine - 1) / perLine > left) {
+        if (left > 0) shown.push_back(Fitted(summary, room));
+        return shown;
+    }
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        line += Padded(cells[i], cellWidth);
+        if ((i + 1) % perLine == 0 || i + 1 == cells.size()) {
+            shown.push_back(Fitted(line, room));
+            line.clear();
+        }
+    }
+    return shown;
+}
+
+namespace {
+
+std::string Cell(const WorkerReport& report)
+{
+    const std::string state = !report.finished ? PercentText(report.percent) : report.Succeeded() ? "ok" : "FAIL";
+    return DeviceName(report.device) + " " + state;
+}
+
+std::string Summary(const std::vector<WorkerReport>& reports)
+{
+    std::size_t done = 0, failed = 0;
+    for (const WorkerReport& report : reports) {
+        if (!report.finished) continue;
+        ++(report.Succeeded() ? done : failed);
+    }
+    return std::to_string(reports.size()) + " devices: " + std::to_string(reports.size() - done - failed) +
+           " updating, " + std::to_string(done) + " done, " + std::to_string(failed) + " failed";
+}
+
+}  // namespace
+
 void ParallelDisplay::Show(const std::vector<WorkerReport>& reports)
 {
     if (redraw_) {
         const int columns = columns_();
-        // Back to the first device's line, then every line anew.
-        if (drawn_) std::fprintf(out_, "\x1b[%zuA", reports.size());
-        for (const WorkerReport& report : reports) std::fprintf(out_, "\r\x1b[K%s\n", DeviceLine(report, columns).c_str());
-        drawn_ = true;
+        std::vector<std::string> lines, cells;
+        for (const WorkerReport& report : reports) {
+            lines.push_back(DeviceLine(report, columns));
+            cells.push_back(Cell(report));
+        }
+        // Back to the first line drawn, then every line anew, and nothing left below.
+        std::string screen = drawn_ > 0 ? "\x1b[" + std::to_string(drawn_) + "A" : "";
+        const std::vector<std::string> shown = FittedToScreen({}, lines, cells, Summary(reports), columns, rows_());
+        for (const std::string& line : shown) screen += "\r\x1b[K" + line + "\n";
+        screen += "\x1b[J";
+        drawn_ = shown.size();
+        std::fputs(screen.c_str(), out_);
         std::fflush(out_);
         return;
     }

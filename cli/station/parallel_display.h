@@ -16,11 +16,20 @@ namespace cli {
 // Whether the lines can be redrawn: a terminal that takes cursor movements.
 bool RedrawsInPlace(bool terminal);
 
+// What a terminal `rows` high shows (0: unknown): `header`, then each of
+// `lines` where they all fit, else `cells` in a grid as wide as `columns`
+// allows, else `summary` alone; never more than rows - 1 lines, so that the
+// cursor's own line scrolls nothing away.
+std::vector<std::string> FittedToScreen(const std::vector<std::string>& header, const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& cells, const std::string& summary, int columns,
+                                        int rows);
+
 class ParallelDisplay {
 public:
     using Columns = std::function<int()>;  // 0 when unknown
-    ParallelDisplay(std::FILE* out, bool redraw, Columns columns)
-        : out_(out), redraw_(redraw), columns_(std::move(columns))
+    using Rows = std::function<int()>;     // 0 when unknown
+    ParallelDisplay(std::FILE* out, bool redraw, Columns columns, Rows rows = [] { return 0; })
+        : out_(out), redraw_(redraw), columns_(std::move(columns)), rows_(std::move(rows))
     {
     }
     void Show(const std::vector<WorkerReport>& reports);
@@ -29,7 +38,8 @@ private:
     std::FILE* out_;
     bool redraw_;
     Columns columns_;
-    bool drawn_ = false;
+    Rows rows_;
+    std::size_t drawn_ = 0;  // lines on the screen from the last redraw
     std::vector<int> shownTenths_;
     std::vector<bool> shownEnd_;
 };
@@ -39,6 +49,8 @@ private:
 std::size_t Room(int columns);
 // `text` cut to `width`, its start kept.
 std::string Fitted(const std::string& text, std::size_t width);
+// `text` with blanks after it to `width`.
+std::string Padded(const std::string& text, std::size_t width);
 // "[###.......]" for `percent`, `width` marks inside the brackets.
 std::string Bar(int percent, int width);
 // " 45%" (clamped to 0-100).

@@ -157,7 +157,8 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
     const std::string unstopped = UnstoppedReason();
 
     ParallelDisplay display(console.err, RedrawsInPlace(console.errIsTerminal),
-                            [&console] { return host::TerminalColumns(console.err); });
+                            [&console] { return host::TerminalColumns(console.err); },
+                            [&console] { return host::TerminalRows(console.err); });
     std::vector<int> shown(devices.size(), -1);
     std::vector<bool> ended(devices.size(), false);
     std::vector<bool> looked(devices.size(), false);

@@ -13,6 +13,7 @@
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/output_check.h"
+#include "cli/station/parallel_display.h"
 #include "cli/station/station_state.h"
 #include "cli/station/station_view.h"
 #include "cli/station/worker_launch.h"
@@ -78,7 +79,7 @@ public:
           copy_(copy),
           watching_(setup.simulatedWatch),
           screen_(console.out, [&console] { return std::pair<int, int>(host::TerminalColumns(console.out), host::TerminalRows(console.out)); }),
-          onTerminal_(!setup.update.json && host::IsTerminal(console.out)),
+          onTerminal_(!setup.update.json && RedrawsInPlace(host::IsTerminal(console.out))),
           state_(image, Settings(), [this](const StationEvent& event, const StationData&) { Tell(event); })
     {
     }

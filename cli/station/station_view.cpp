@@ -8,18 +8,13 @@
 namespace cli {
 namespace {
 
-constexpr int kDefaultRows = 24;
 constexpr std::size_t kShaShown = 12;
 constexpr std::size_t kPortWidth = 8;
-constexpr std::size_t kCellWidth = 13;  // "1-10 100%" and a gap
+constexpr std::size_t kCellPort = 7;
 constexpr int kBarWidth = 20;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
 
-std::string Padded(const std::string& text, std::size_t width)
-{
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 std::string Clock(double seconds)
 {
@@ -63,7 +58,7 @@ std::string Cell(const PortState& port)
     else if (port.state == "passed") state = "ok";
     else if (port.state == "failed" || port.state == "stalled") state = "FAIL";
     else state = port.present ? "wait" : "-";
-    return Fitted(Printable(port.port), kCellWidth - 6) + " " + state;
+    return Fitted(Printable(port.port), kCellPort) + " " + state;
 }
 
 std::string Summary(const StationData& data)
@@ -84,29 +79,12 @@ std::string Summary(const StationData& data)
 std::vector<std::string> StationViewLines(const StationData& data, int columns, int rows, double seconds)
 {
     const std::size_t room = Room(columns);
-    // One row short of the height, so the cursor's line never scrolls the first away.
-    const std::size_t lines = static_cast<std::size_t>(std::max(rows > 0 ? rows : kDefaultRows, 2) - 1);
-    std::vector<std::string> view = {Fitted(Header(data, seconds), room)};
-    const std::size_t left = lines - 1;
-    if (left == 0) return view;
-    if (data.ports.size() <= left) {
-        for (const PortState& port : data.ports) view.push_back(PortLine(port, room));
-        return view;
+    std::vector<std::string> lines, cells;
+    for (const PortState& port : data.ports) {
+        lines.push_back(PortLine(port, room));
+        cells.push_back(Cell(port));
     }
-    const std::size_t perLine = std::max<std::size_t>(room / kCellWidth, 1);
-    if ((data.ports.size() + perLine - 1) / perLine <= left) {
-        std::string line;
-        for (std::size_t i = 0; i < data.ports.size(); ++i) {
-            line += Padded(Cell(data.ports[i]), kCellWidth);
-            if ((i + 1) % perLine == 0 || i + 1 == data.ports.size()) {
-                view.push_back(Fitted(line, room));
-                line.clear();
-            }
-        }
-        return view;
-    }
-    view.push_back(Fitted(Summary(data), room));
-    return view;
+    return FittedToScreen({Header(data, seconds)}, lines, cells, Summary(data), columns, rows);
 }
 
 std::string PlainEventLine(const Json& event)

@@ -1,0 +1,137 @@
+// The station over the scripted world, every process of one run seeing the
+// same devices: each port's result, code and reason, retries with a history
+// line each, a hung port ended within its stall limit while the others
+// finish, a replugged port flashed again, the counts and the history agreeing,
+// and a second neld finding a device the station's worker holds busy.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "neld_process.h"
+#include "sample/sample_image.h"
+#include "temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+using test::NeldRun;
+
+const char* const kScript =
+    "# seconds since the run started, then what happens\n"
+    "0.0 plug 1-1\n"
+    "0.2 plug 1-2 hang-at 40\n"
+    "0.4 plug 1-3 fail-at 30 4\n"
+    "0.4 plug 1-4 fail-at 30 4 once\n"
+    "0.6 plug 1-5 vanish-at 100\n"
+    "6.0 unplug 1-1\n"
+    "6.5 plug 1-1\n";
+
+// About 3 s an update in real time: 1-1 is still updating when the second neld asks for it.
+constexpr std::size_t kRecords = 200;
+
+std::vector<json> Lines(const std::filesystem::path& file)
+{
+    std::vector<json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+}
+
+TEST(StationScriptTest, EachPortOnItsOwnOverTheScript)
+{
+    ASSERT_TRUE(test::kSubreaper);
+    const test::TempDir dir("neld_station_script");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(kRecords)).string();
+    const std::filesystem::path script = dir.Path() / "script";
+    std::ofstream(script) << kScript;
+    const std::filesystem::path history = dir.Path() / "history.jsonl";
+    test::NeldSpawn spawn;
+    spawn.environment = {"NELD_SIMULATE_SCRIPT=" + script.string(), "NELD_SIMULATE_RUN=" + (dir.Path() / "run").string()};
+
+    NeldRun station({"--simulate", "--json", "--history", history.string(), "station", "--retries", "1", "--stall", "2",
+                     "--count", "6", image},
+                    0, spawn);
+    std::vector<json> events;
+    int secondNeld = -1;
+    for (std::string line; station.ReadLine(line);) {
+        events.push_back(json::parse(line));
+        const json& event = events.back();
+        if (secondNeld >= 0 || event["event"] != "progress" || event["port"] != "1-1") continue;
+        NeldRun second({"--simulate", "--no-history", "--port", "1-1", "update", image}, 0, spawn);
+        second.ReadToEnd();
+        secondNeld = second.Wait();
+    }
+    const int status = station.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WIFEXITED(secondNeld) && WEXITSTATUS(secondNeld) == 75) << "the worker's device is busy for another neld";
+    EXPECT_FALSE(NeldRun::ChildrenLeft());
+
+    // Each port's results in order: exit, code and what its reason says.
+    struct Result {
+        int exit;
+        std::string says;
+        bool operator==(const Result& other) const { return exit == other.exit && says == other.says; }
+    };
+    std::map<std::string, std::vector<Result>> results;
+    std::map<std::string, std::set<std::string>> boards;
+    int latestFailure = 0;
+    for (const json& event : events) {
+        if (event["event"] != "result") continue;
+        const std::string error = event.value("error", "");
+        std::string says = event["exit"] == 0 ? "passed" : "code " + std::to_string(event.value("code", -1));
+        if (error.find("no progress for 2 s") != std::string::npos) says = "stalled";
+        if (error.find("unplugged") != std::string::npos || error.find("No such device") != std::string::npos) says += ", gone";
+        results[event["port"]].push_back({event["exit"], says});
+        boards[event["port"]].insert(event["id"].is_string() ? event["id"].get<std::string>() : "");
+        EXPECT_EQ(event["attempt"], results[event["port"]].size() - (event["port"] == "1-1" && boards["1-1"].size() == 2 ? 1 : 0));
+        if (event["exit"] != 0) latestFailure = event["exit"];
+    }
+    const std::map<std::string, std::vector<Result>> expected = {
+        {"1-1", {{0, "passed"}, {0, "passed"}}},          // and again once plugged anew
+        {"1-2", {{70, "stalled"}, {70, "stalled"}}},      // hung at step 40, ended after 2 s without progress, each time
+        {"1-3", {{4, "code 4"}, {4, "code 4"}}},          // refuses its blocks from step 30 on
+        {"1-4", {{4, "code 4"}, {0, "passed"}}},          // ...only the first time
+        {"1-5", {{4, "code 4, gone"}}},                   // gone at step 100: not tried again
+    };
+    EXPECT_EQ(results.size(), expected.size());
+    for (const auto& [port, want] : expected) {
+        EXPECT_EQ(results[port].size(), want.size()) << port;
+        for (std::size_t i = 0; i < want.size() && i < results[port].size(); ++i)
+            EXPECT_EQ(results[port][i].exit, want[i].exit) << port << " #" << i << " " << results[port][i].says;
+        EXPECT_TRUE(results[port] == want) << port << ": " << (results[port].empty() ? "" : results[port].back().says);
+    }
+    EXPECT_EQ(boards["1-1"].size(), 2u) << "the second plug is another board";
+
+    // The counts are of each plug's last result; the history has every attempt.
+    json counts;
+    for (const json& event : events)
+        if (event["event"] == "counts") counts = event;
+    EXPECT_EQ(counts["passed"], 3);
+    EXPECT_EQ(counts["failed"], 3);
+    EXPECT_EQ(events.back()["event"], "stopped");
+    EXPECT_EQ(events.back()["exit"], latestFailure);
+    EXPECT_EQ(WEXITSTATUS(status), latestFailure);
+
+    const std::vector<json> lines = Lines(history);
+    EXPECT_EQ(lines.size(), 9u);
+    std::map<std::string, std::vector<std::pair<int, int>>> attempts;  // path: (attempt, code) each
+    for (const json& line : lines) attempts[line["path"]].push_back({line["attempt"], line["code"]});
+    unsigned passedPlugs = 0, failedPlugs = 0;
+    for (const auto& [path, tries] : attempts) {
+        for (std::size_t i = 0; i < tries.size(); ++i) EXPECT_EQ(tries[i].first, static_cast<int>(i + 1)) << path;
+        (tries.back().second == 0 ? passedPlugs : failedPlugs)++;
+        if (path.find("1-4#") != std::string::npos) {
+            const std::vector<std::pair<int, int>> retried = {{1, 4}, {2, 0}};
+            EXPECT_EQ(tries, retried) << "two lines, the second attempt passing";
+        }
+    }
+    EXPECT_EQ(passedPlugs, counts["passed"]);
+    EXPECT_EQ(failedPlugs, counts["failed"]);
+}
+
+}  // namespace
