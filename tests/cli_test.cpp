@@ -632,8 +632,17 @@ TEST_F(CliTest, InterruptStopsAnUpdateBetweenSteps)
         EXPECT_EQ(device->SetReports().size(), 5u) << "the step under way was finished, no other begun";
         EXPECT_EQ(device->Reads(), 5u);
     }
-    // The handlers are gone with the update: a stray signal now would end the process.
+    // A stopped run is on its way out: a repeat arriving now is still its request.
     struct sigaction now {};
+    ::sigaction(SIGINT, nullptr, &now);
+    EXPECT_NE(now.sa_handler, SIG_DFL);
+    // The handlers are gone with an update that was not stopped: a stray signal
+    // now would end the process.
+    world.interfaces.clear();
+    world.beforeEnumeration = nullptr;
+    AddDevice();
+    CapturedConsole captured;
+    EXPECT_EQ(NeldOn(captured.Get(), {"update", image.c_str()}), 0) << captured.Err();
     ::sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }

@@ -4,6 +4,7 @@
 // behind.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ constexpr unsigned kAllDevices = 4;
 // The bound for a stopped run to end, generous for a loaded machine.
 constexpr auto kStopBound = std::chrono::milliseconds(2500);
 constexpr auto kOrphanPatience = std::chrono::seconds(10);
+// Within a millisecond, as a hang-up's two signals come.
+constexpr auto kRepeatGap = std::chrono::microseconds(500);
 
 using test::NeldRun;
 using test::kSubreaper;
@@ -142,7 +145,11 @@ TEST_P(StopTest, EachDeviceIsRecordedOnceAndNothingOutlivesTheRun)
     } else {
         const pid_t to = row.target == Target::Group ? -run.Pid() : run.Pid();
         ::kill(to, SignalOf(row.stop));
-        if (row.stop == Stop::InterruptTwice || row.stop == Stop::HangUpTwice) ::kill(to, SignalOf(row.stop));
+        if (row.stop == Stop::InterruptTwice || row.stop == Stop::HangUpTwice) {
+            // Long enough for the first to be taken, as a second one pending would merge with it.
+            std::this_thread::sleep_for(kRepeatGap);
+            ::kill(to, SignalOf(row.stop));
+        }
         run.ReadToEnd();
     }
     const int status = run.Wait();
@@ -158,6 +165,62 @@ TEST_P(StopTest, EachDeviceIsRecordedOnceAndNothingOutlivesTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAndStop, StopTest, ::testing::ValuesIn(Rows()), NameOf);
+
+// The terminal closing under a run (a dropped ssh session, a closed
+// window): the kernel hangs up the session's foreground group, and the shell
+// may pass on a hang-up of its own at once. Every device is recorded once,
+// neld ends as interrupted rather than by the signal, and nothing is left.
+TEST(StopHangUpTest, ClosingTheTerminalRecordsEachDeviceOnce)
+{
+    ASSERT_TRUE(kSubreaper);
+    for (const Mode mode : {Mode::Single, Mode::Each, Mode::All}) {
+        for (const bool shellToo : {false, true}) {
+            const std::string row = std::to_string(static_cast<int>(mode)) + (shellToo ? " and the shell's" : "");
+            const test::TempDir dir("neld_hang_up");
+            const std::string image = dir.Write("image.neld", sample::MakeImage(kRecords)).string();
+            const std::filesystem::path history = dir.Path() / "history.jsonl";
+            std::vector<std::string> words{test::kNeld, "--simulate", "--history", history.string(), "update"};
+            if (mode == Mode::Each) words.push_back("--each");
+            if (mode == Mode::All) words.push_back("--all");
+            words.push_back(image);
+            const unsigned devices = mode == Mode::All ? kAllDevices : 1;
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            std::vector<std::string> variables{"NELD_SIMULATE_DEVICES=" + std::to_string(devices), "TERM=xterm"};
+            for (char** variable = environ; *variable != nullptr; ++variable)
+                if (std::strncmp(*variable, "NELD_", 5) != 0 && std::strncmp(*variable, "TERM=", 5) != 0)
+                    variables.emplace_back(*variable);
+            std::vector<char*> envp;
+            for (std::string& variable : variables) envp.push_back(variable.data());
+            envp.push_back(nullptr);
+
+            int terminal = -1;
+            const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+            if (pid == 0) {
+                execve(argv[0], argv.data(), envp.data());
+                _exit(127);
+            }
+            ASSERT_GT(pid, 0) << row;
+            // Under way once its progress shows.
+            std::string shown;
+            char buffer[256];
+            for (ssize_t n; shown.find('%') == std::string::npos && (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+                shown.append(buffer, static_cast<std::size_t>(n));
+            if (shellToo) {
+                ::kill(-pid, SIGHUP);
+                std::this_thread::sleep_for(kRepeatGap);
+            }
+            ::close(terminal);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid) << row;
+            ASSERT_TRUE(WIFEXITED(status)) << row << ": ended by signal " << WTERMSIG(status) << "; " << shown;
+            EXPECT_EQ(WEXITSTATUS(status), 130) << row;
+            EXPECT_TRUE(NeldRun::ReapAll()) << row << ": a worker outlived its parent";
+            ExpectEachDeviceRecordedOnce(history, devices);
+        }
+    }
+}
 
 // The processes whose parent is `parent`, from /proc.
 std::vector<pid_t> ChildrenOf(pid_t parent)

@@ -24,6 +24,7 @@ volatile sig_atomic_t requested = 0;
 // Touched only by the handler, which no other of these signals interrupts.
 StopRepeats repeats;
 struct sigaction previous[kSignalCount];
+bool installed = false;  // our handler is in place, and `previous` holds what was before it
 
 std::int64_t NowMs()
 {
@@ -60,12 +61,18 @@ InterruptScope::InterruptScope()
     for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);
     // A sleep or a read cut short by the signal resumes; the flag is looked at between steps.
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, &previous[i]);
+    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, installed ? nullptr : &previous[i]);
+    installed = true;
 }
 
 InterruptScope::~InterruptScope()
 {
-    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+    // After a request the process is on its way out: a repeat arriving then
+    // is still that request, not the default action's end.
+    if (requested == 0) {
+        for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+        installed = false;
+    }
     requested = 0;
 }
 

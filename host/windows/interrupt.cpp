@@ -13,6 +13,7 @@ namespace host {
 namespace {
 
 std::atomic<bool> requested{false};
+bool installed = false;  // the handler is in the console's list
 // Each event has a thread of its own.
 std::mutex repeatsLock;
 StopRepeats repeats;
@@ -70,12 +71,18 @@ InterruptScope::InterruptScope()
         const std::lock_guard<std::mutex> locked(repeatsLock);
         repeats.Forget();
     }
-    ::SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+    if (!installed) ::SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+    installed = true;
 }
 
 InterruptScope::~InterruptScope()
 {
-    ::SetConsoleCtrlHandler(&OnConsoleEvent, FALSE);
+    // After a request the process is on its way out: a repeat arriving then
+    // is still that request, not the default handler's end.
+    if (!requested) {
+        ::SetConsoleCtrlHandler(&OnConsoleEvent, FALSE);
+        installed = false;
+    }
     requested = false;
 }
 
