@@ -10,8 +10,9 @@ namespace platform {
 class DeviceWatch {
 public:
     virtual ~DeviceWatch() = default;
-    // Returns after `longest` at most, sooner once something may have changed.
-    virtual void WaitForChange(std::chrono::milliseconds longest) = 0;
+    // Returns after `longest` at most, sooner once something may have
+    // changed; true when it returned for that.
+    virtual bool WaitForChange(std::chrono::milliseconds longest) = 0;
 };
 
 }  // namespace platform

@@ -43,11 +43,12 @@ Watching::Watching(platform::DeviceWatch* simulated)
     if (watch_ != nullptr) kind_ = "the system's hotplug events";
 }
 
-void Watching::Wait(std::chrono::milliseconds longest)
+bool Watching::Wait(std::chrono::milliseconds longest)
 {
     const std::chrono::milliseconds wait = std::min(longest, PERIODIC_LOOK);
-    if (watch_ != nullptr) watch_->WaitForChange(wait);
-    else std::this_thread::sleep_for(wait);
+    if (watch_ != nullptr) return watch_->WaitForChange(wait);
+    std::this_thread::sleep_for(wait);
+    return false;
 }
 
 }  // namespace cli

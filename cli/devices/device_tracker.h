@@ -39,8 +39,9 @@ private:
 class Watching {
 public:
     explicit Watching(platform::DeviceWatch* simulated);
-    // Returns after `longest` at most, and never later than the periodic look.
-    void Wait(std::chrono::milliseconds longest);
+    // Returns after `longest` at most, and never later than the periodic
+    // look; true when the watch told of a change.
+    bool Wait(std::chrono::milliseconds longest);
     const char* Kind() const { return kind_; }
 
 private:

@@ -370,8 +370,9 @@ RunOutcome Station::Run(const StationListener& listener)
     if (listener) listener(&state_);
     std::atomic<bool> watching{true};
     std::thread watcher([&] {
+        // In short slices, so the station's end never waits a whole look.
         while (watching) {
-            watching_.Wait(PERIODIC_LOOK);
+            if (!watching_.Wait(kLoopWait)) continue;
             lookDue_ = true;
             state_.Wake();
         }

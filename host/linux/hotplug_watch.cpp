@@ -21,14 +21,15 @@ public:
     UeventWatch(const UeventWatch&) = delete;
     UeventWatch& operator=(const UeventWatch&) = delete;
 
-    void WaitForChange(std::chrono::milliseconds longest) override
+    bool WaitForChange(std::chrono::milliseconds longest) override
     {
         pollfd ready{socket_, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(longest.count())) <= 0) return;
+        if (::poll(&ready, 1, static_cast<int>(longest.count())) <= 0) return false;
         // Every message queued is read, so the next wait starts afresh.
         char message[kMessageRoom];
         while (::recv(socket_, message, sizeof message, MSG_DONTWAIT) > 0) {
         }
+        return true;
     }
 
 private:

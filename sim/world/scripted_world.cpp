@@ -122,10 +122,14 @@ std::vector<PluggedDevice> ScriptedWorld::Plugged() const
     }
     std::vector<PluggedDevice> plugged;
     for (const Current& current : ports) {
-        if (current.plug == nullptr || marks_->Get(Mark("vanished", current.port, current.plugs))) continue;
-        const std::optional<std::uint64_t> offAfter = current.plug->faults.unplugAfterDoneMs;
-        const std::optional<std::uint64_t> done = marks_->Get(Mark("done", current.port, current.plugs));
-        if (offAfter && done && now >= *done + *offAfter) continue;
+        // Marks are looked for only where the plug's faults can leave them: each look may read a file.
+        if (current.plug == nullptr) continue;
+        const PlugFaults& faults = current.plug->faults;
+        if (faults.vanishAt && marks_->Get(Mark("vanished", current.port, current.plugs))) continue;
+        if (faults.unplugAfterDoneMs) {
+            const std::optional<std::uint64_t> done = marks_->Get(Mark("done", current.port, current.plugs));
+            if (done && now >= *done + *faults.unplugAfterDoneMs) continue;
+        }
         PluggedDevice device;
         device.port = current.port;
         device.plug = current.plugs;
@@ -144,12 +148,17 @@ std::optional<std::uint64_t> ScriptedWorld::NextScriptedChangeMs() const
     return std::nullopt;
 }
 
-void ScriptedWorld::WaitForChange(std::chrono::milliseconds longest)
+bool ScriptedWorld::WaitForChange(std::chrono::milliseconds longest)
 {
     std::uint64_t wait = static_cast<std::uint64_t>(longest.count());
-    if (const std::optional<std::uint64_t> next = NextScriptedChangeMs()) wait = std::min(wait, *next - RunMs());
+    const std::optional<std::uint64_t> next = NextScriptedChangeMs();
+    const std::uint64_t now = RunMs();
+    const std::uint64_t until = next && *next > now ? *next - now : 0;
+    const bool scripted = next && until <= wait;
+    if (scripted) wait = until;
     if (clock.realTime) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
     else clock.Sleep(static_cast<DWORD>(wait));
+    return scripted;
 }
 
 void ScriptedWorld::Sync()

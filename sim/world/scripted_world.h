@@ -43,7 +43,7 @@ public:
     std::optional<std::uint64_t> NextScriptedChangeMs() const;
     const WorldScript& Script() const { return script_; }
     // Until the script's next event, or `longest`; in virtual time the clock moves on.
-    void WaitForChange(std::chrono::milliseconds longest) override;
+    bool WaitForChange(std::chrono::milliseconds longest) override;
     // What this process's model of a plug received, for tests.
     std::shared_ptr<NeldDevice> DeviceOf(const std::string& port, unsigned plug);
 
