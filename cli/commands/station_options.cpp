@@ -18,7 +18,7 @@ constexpr int kDecimal = 10;
 
 Selection StationOptions::SelectionWith(const std::string& device) const
 {
-    return {device, port, identifier, fromEnvironment};
+    return {device, port, identifier, fromEnvironment, nullptr};
 }
 
 WaitPolicy StationOptions::Wait() const

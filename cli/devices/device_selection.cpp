@@ -69,9 +69,16 @@ std::string NoMatchMessage(const Selection& selection)
 SelectionResult SelectDevice(Channel& channel, const Selection& selection)
 {
     const std::vector<NeldDevice> present = PresentNeldDevices(channel, !selection.identifier.empty(), selection.device);
+    if (selection.passedOver) {
+        std::set<std::string> stillIn;
+        for (const NeldDevice& device : present)
+            if (selection.passedOver->count(device.path) != 0) stillIn.insert(device.path);
+        *selection.passedOver = stillIn;
+    }
     std::vector<NeldDevice> matching;
     for (const NeldDevice& device : present)
-        if (SelectionMatches(selection, device)) matching.push_back(device);
+        if (SelectionMatches(selection, device) && (!selection.passedOver || selection.passedOver->count(device.path) == 0))
+            matching.push_back(device);
 
     SelectionResult result;
     const bool portsKnown =

@@ -3,6 +3,8 @@
 // report, is an error, never "the first one".
 #pragma once
 
+#include <memory>
+#include <set>
 #include <string>
 
 #include "cli/devices/neld_devices.h"
@@ -22,6 +24,9 @@ struct Selection {
     std::string port;        // a physical port, as `neld list` shows it
     std::string identifier;  // 24 hex digits, any case
     SelectionSources fromEnvironment;
+    // Devices already updated in this plug (`update --each`), passed over
+    // while they stay; a look that finds one gone forgets it.
+    std::shared_ptr<std::set<std::string>> passedOver;
     // By port or identifier: the devices are looked at before the command.
     bool ByStableName() const { return !port.empty() || !identifier.empty(); }
 };

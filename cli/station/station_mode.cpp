@@ -44,11 +44,14 @@ RunOutcome RunStation(Channel& channel, const StationJob& job, const Console& co
     if (imageCheck.Failed()) return RefusedBeforeAnyDevice(imageCheck, job.update.json, console);
     const StopRequestScope catchStops;
     const WaitPolicy forEver{true, std::nullopt};
+    // A plug on any port is taken while another still holds its finished device.
+    Selection selection = job.selection;
+    selection.passedOver = std::make_shared<std::set<std::string>>();
     int latestFailure = EXIT_OK;
     unsigned updated = 0;
     for (; job.maxDevices == 0 || updated < job.maxDevices; ++updated) {
         const WaitPolicy& wait = updated == 0 && job.firstWait.seconds ? job.firstWait : forEver;
-        SelectionResult chosen = WaitForDevice(channel, job.selection, wait, console.err);
+        SelectionResult chosen = WaitForDevice(channel, selection, wait, console.err);
         if (chosen.exit == EXIT_INTERRUPTED) return Summary(updated).Fail(EXIT_INTERRUPTED, Interrupted(updated, false));
         if (chosen.exit != EXIT_OK) return Summary(updated).Fail(chosen.exit, chosen.message);
         if (chosen.device.identifier.empty()) ReadIdentifierOf(channel, chosen.device);
@@ -69,8 +72,7 @@ RunOutcome RunStation(Channel& channel, const StationJob& job, const Console& co
             ++updated;
             break;
         }
-        if (!WaitUntilGone(channel, chosen.device.path))
-            return Summary(updated + 1).Fail(EXIT_INTERRUPTED, Interrupted(updated + 1, false));
+        selection.passedOver->insert(chosen.device.path);
     }
     RunOutcome summary = Summary(updated);
     summary.status = latestFailure;

@@ -1,6 +1,8 @@
-// `neld update --each FILE`, the station mode: wait for a device, update it,
-// print its result, wait until it is unplugged, and again, until stopped.
-// Each plug is updated once; a failed update does not end the loop.
+// `neld update --each FILE`: wait for a device, update it, print its result,
+// and again, until stopped, one device at a time. It follows every port: a
+// device updated is passed over while it stays plugged, so a plug on any
+// other port is taken meanwhile. Each plug is updated once; a failed update
+// does not end the loop.
 #pragma once
 
 #include "cli/devices/device_selection.h"

@@ -7,16 +7,17 @@ _neld()
     local cur prev words cword
     _init_completion || return
 
-    local commands="list id check update history"
+    local commands="list id check update station history"
     local flags="-h --help --version --simulate --json --no-history --wait"
     local valued="--trace --device --port --id --history"
-    local takes_image="check update"
+    local takes_image="check update station"
     # What `neld COMMAND --help` lists for each command.
     local -A command_options=(
-        [list]="-h --help"
+        [list]="-h --help --watch"
         [id]="-h --help"
         [check]="-h --help"
         [update]="-h --help --each --all --stall"
+        [station]="-h --help --stall --retries --count --sha256"
         [history]="-h --help -n"
     )
 
@@ -29,8 +30,8 @@ _neld()
             # Interface paths are what `neld list` prints; nothing to guess.
             return
             ;;
-        --stall)
-            # Seconds: nothing to guess.
+        --stall | --retries | --count | --sha256)
+            # Seconds, counts, a digest: nothing to guess.
             return
             ;;
     esac
