@@ -88,6 +88,9 @@ const Check kChecks[] = {
     {"CloseDuringAnUpdate", Start::WithImageLoaded, CloseDuringAnUpdate},
 };
 
+// Shown by its name in the test's listing.
+void PrintTo(const Check& check, std::ostream* out) { *out << check.name; }
+
 class WindowConformanceTest : public ::testing::TestWithParam<Check> {};
 
 TEST_P(WindowConformanceTest, Holds)

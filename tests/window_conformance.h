@@ -51,4 +51,13 @@ enum class Start {
 // defines it.
 std::unique_ptr<WindowDriver> StartWindow(Start start);
 
+// A driver of `Window`, or nothing where its window did not show.
+template <class Window>
+std::unique_ptr<WindowDriver> StartedIfShown(Start start)
+{
+    auto window = std::make_unique<Window>(start);
+    if (!window->Shows()) return nullptr;
+    return window;
+}
+
 }  // namespace conformance

@@ -91,11 +91,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowDriver> StartWindow(Start start)
-{
-    auto window = std::make_unique<QtWindow>(start);
-    if (!window->Shows()) return nullptr;
-    return window;
-}
+std::unique_ptr<WindowDriver> StartWindow(Start start) { return StartedIfShown<QtWindow>(start); }
 
 }  // namespace conformance

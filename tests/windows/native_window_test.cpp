@@ -38,16 +38,10 @@ TEST_F(NativeWindowTest, EveryControlIsBuiltFromItsRowInTheTablesOrder)
         const HWND control = Control(row.name);
         tableOrder.push_back(control);
 
-        EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.enabled);
+        // Where each shows, enabled or not, is the conformance table's (window_conformance.cpp).
         EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, TakesFocus(row));
-        const vcl::Bounds shown = native::BoundsOf(control, form);
         if (row.componentClass == ComponentClass::Label) {
-            // Sized to its text in the form's font, from its place in the table.
-            const SIZE text = native::TextExtentOf(ToWide(row.text), TFORM1.font);
-            EXPECT_EQ(Tuple(shown), Tuple({row.bounds->left, row.bounds->top, text.cx, text.cy}));
-            EXPECT_EQ(text.cy, TFORM1.textHeight);
-        } else {
-            EXPECT_EQ(Tuple(shown), Tuple(*row.bounds));
+            EXPECT_EQ(native::TextExtentOf(ToWide(row.text), TFORM1.font).cy, TFORM1.textHeight);
         }
 
         LOGFONTW font{};
