@@ -5,6 +5,7 @@
 // and a second neld finding a device the station's worker holds busy.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -132,6 +133,36 @@ TEST(StationScriptTest, EachPortOnItsOwnOverTheScript)
     }
     EXPECT_EQ(passedPlugs, counts["passed"]);
     EXPECT_EQ(failedPlugs, counts["failed"]);
+}
+
+}  // namespace
+
+namespace {
+
+// neld list --watch tells the same plugs and unplugs the station sees, opens
+// nothing, and ends on a stop request with its last line.
+TEST(ListWatchTest, PlugsAndUnplugsAsTheyHappenUntilStopped)
+{
+    ASSERT_TRUE(test::kSubreaper);
+    const test::TempDir dir("neld_list_watch");
+    const std::filesystem::path script = dir.Path() / "script";
+    std::ofstream(script) << "0 plug 1-1\n0.3 plug 1-2\n0.6 unplug 1-1\n0.9 plug 1-1\n";
+    test::NeldSpawn spawn;
+    spawn.environment = {"NELD_SIMULATE_SCRIPT=" + script.string(), "NELD_SIMULATE_RUN=" + (dir.Path() / "run").string()};
+    NeldRun watch({"--simulate", "--json", "list", "--watch"}, 0, spawn);
+    std::vector<std::string> seen;
+    for (std::string line; seen.size() < 4 && watch.ReadLine(line);) {
+        const json event = json::parse(line);
+        seen.push_back(event["event"].get<std::string>() + " " + event["port"].get<std::string>());
+        if (seen.size() == 4) ::kill(watch.Pid(), SIGINT);
+    }
+    std::string last;
+    for (std::string line; watch.ReadLine(line);) last = line;
+    const int status = watch.Wait();
+    const std::vector<std::string> expected = {"plug 1-1", "plug 1-2", "unplug 1-1", "plug 1-1"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(json::parse(last), json({{"event", "stopped"}, {"exit", 130}}));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130);
 }
 
 }  // namespace
