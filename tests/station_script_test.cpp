@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/digests.h"
 #include "neld_process.h"
 #include "sample/sample_image.h"
 #include "temp_dir.h"
@@ -121,7 +122,10 @@ TEST(StationScriptTest, EachPortOnItsOwnOverTheScript)
     const std::vector<json> lines = Lines(history);
     EXPECT_EQ(lines.size(), 9u);
     std::map<std::string, std::vector<std::pair<int, int>>> attempts;  // path: (attempt, code) each
-    for (const json& line : lines) attempts[line["path"]].push_back({line["attempt"], line["code"]});
+    for (const json& line : lines) {
+        attempts[line["path"]].push_back({line["attempt"], line["code"]});
+        EXPECT_TRUE(line["port"].is_string()) << "a device gone during its update keeps its port: " << line.dump();
+    }
     unsigned passedPlugs = 0, failedPlugs = 0;
     for (const auto& [path, tries] : attempts) {
         for (std::size_t i = 0; i < tries.size(); ++i) EXPECT_EQ(tries[i].first, static_cast<int>(i + 1)) << path;
@@ -163,6 +167,49 @@ TEST(ListWatchTest, PlugsAndUnplugsAsTheyHappenUntilStopped)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(json::parse(last), json({{"event", "stopped"}, {"exit", 130}}));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130);
+}
+
+}  // namespace
+
+namespace {
+
+// The image is pinned at the start: --sha256 refuses a file that does not
+// match before any worker, and a file replaced later changes nothing sent.
+TEST(StationImageTest, TheImageIsPinnedAndItsDigestChecked)
+{
+    ASSERT_TRUE(test::kSubreaper);
+    const test::TempDir dir("neld_station_image");
+    const std::vector<std::uint8_t> bytes = sample::MakeImage(64);
+    const std::string image = dir.Write("image.neld", bytes).string();
+    const std::filesystem::path script = dir.Path() / "script";
+    std::ofstream(script) << "0.5 plug 1-1\n";
+    test::NeldSpawn spawn;
+    spawn.environment = {"NELD_SIMULATE_SCRIPT=" + script.string()};
+    const std::string digest = host::Sha256Hex(*host::Sha256(bytes.data(), bytes.size()));
+
+    NeldRun refused({"--simulate", "--json", "--no-history", "station", "--sha256", std::string(64, '0'), image}, 0, spawn);
+    std::string line, last;
+    while (refused.ReadLine(line)) last = line;
+    const int refusedStatus = refused.Wait();
+    EXPECT_TRUE(WIFEXITED(refusedStatus) && WEXITSTATUS(refusedStatus) == 64) << last;
+    EXPECT_NE(last.find(digest), std::string::npos) << "says the file's own digest: " << last;
+
+    std::string upper = digest;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::filesystem::path history = dir.Path() / "history.jsonl";
+    NeldRun station({"--simulate", "--json", "--history", history.string(), "station", "--sha256", upper, "--count", "1", image},
+                    0, spawn);
+    ASSERT_TRUE(station.ReadLine(line));
+    EXPECT_EQ(json::parse(line)["image"]["sha256"], digest);
+    // Replaced before the plug: the worker still sends the bytes read at the start.
+    dir.Write("image.neld", sample::MakeImage(3));
+    station.ReadToEnd();
+    const int status = station.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<json> lines = Lines(history);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["sha256"], digest);
+    EXPECT_EQ(lines[0]["code"], 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli/commands/stop_request.h"
 #include "cli/commands/update_command.h"
 #include "cli/devices/wait_for_device.h"
+#include "platform/device_port.h"
 
 namespace cli {
 namespace {
@@ -80,6 +81,8 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
     }
     if (options.identifyFirst && !device.empty()) {
         update.device.path = device;
+        // Known now, while it is there: a device that goes during its update keeps its port in the record.
+        if (update.device.port.empty()) update.device.port = platform::PortOfDevicePath(device);
         ReadIdentifierOf(channel, update.device);
     }
     update.target = TargetOf(update.device, device);
