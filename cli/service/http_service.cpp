@@ -1,5 +1,6 @@
 #include "cli/service/http_service.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ constexpr int kClientSendBuffer = 64 * 1024;
 constexpr std::chrono::milliseconds kWriteTimeout{2000};
 constexpr std::chrono::milliseconds kReadTimeout{5000};
 constexpr std::chrono::milliseconds kEventWait{500};
+constexpr std::chrono::milliseconds kEventGathering{100};
 constexpr std::chrono::seconds kKeepAliveEvery{10};
 constexpr std::chrono::milliseconds kStartLook{1};
 
@@ -85,7 +87,13 @@ void SocketOptions(int socket)
 // connection carries one request, so the head checked is the one served.
 class ListeningServer : public httplib::Server {
 public:
-    void WidenBacklog() { ::listen(svr_sock_, kListenBacklog); }
+    // The station's workers are spawned processes: none may inherit the
+    // socket and keep the address taken after the station is gone.
+    void WidenBacklogAndKeepFromChildren()
+    {
+        ::listen(svr_sock_, kListenBacklog);
+        ::fcntl(svr_sock_, F_SETFD, FD_CLOEXEC);
+    }
     // A socket bound but never served is the library's to close only once it runs.
     void CloseUnserved()
     {
@@ -96,6 +104,9 @@ public:
 protected:
     bool process_and_close_socket(socket_t socket) override
     {
+        // The library accepts without it; a worker spawned in between holds
+        // the connection only until it ends.
+        ::fcntl(socket, F_SETFD, FD_CLOEXEC);
         bool served = false;
         if (AwaitRequestHead(socket, kReadTimeout) == HeadCheck::Fits) {
             SocketStream stream(socket, kReadTimeout, kWriteTimeout);
@@ -150,7 +161,12 @@ private:
 // holds back nobody but itself.
 class HttpService::Impl::EventClient {
 public:
-    EventClient(Impl& service, std::uint64_t after, bool resumed) : service_(service), after_(after), resumed_(resumed) {}
+    // `renumbered`: the client's last id is past every event of this station,
+    // so it read another run's: it is told it missed what came before.
+    EventClient(Impl& service, std::uint64_t after, bool resumed, bool renumbered)
+        : service_(service), after_(after), resumed_(resumed), renumbered_(renumbered)
+    {
+    }
     ~EventClient() { service_.ReleaseEventSlot(); }
 
     // False ends the stream.
@@ -158,7 +174,7 @@ public:
     {
         if (!opened_) {
             opened_ = true;
-            const std::string opening = StreamOpening();
+            const std::string opening = StreamOpening() + (renumbered_ ? MissedFrame(after_) : std::string());
             return sink.write(opening.data(), opening.size());
         }
         std::string frames;
@@ -183,10 +199,14 @@ public:
             lastSent_ = now;
         }
         // The station has ended, or has nothing to tell: wait out the rest
-        // of the span rather than asking again at once.
+        // of the span rather than asking again at once. After events, let
+        // more gather: a client then costs the station a few looks a second
+        // however busy its ports are.
         if (got.events.empty()) {
             const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - asked);
             if (spent < kEventWait && !service_.Linger(kEventWait - spent)) return false;
+        } else if (!service_.Linger(kEventGathering)) {
+            return false;
         }
         return !service_.Stopping();
     }
@@ -201,6 +221,7 @@ private:
     Impl& service_;
     std::uint64_t after_;
     bool resumed_;
+    bool renumbered_;
     bool opened_ = false;
     std::chrono::steady_clock::time_point lastSent_ = std::chrono::steady_clock::now();
 };
@@ -212,7 +233,7 @@ std::string HttpService::Impl::Bind()
                            ? (port_ = static_cast<unsigned>(server_.bind_to_any_port(settings_.listen.host)), port_ > 0)
                            : (port_ = settings_.listen.port, server_.bind_to_port(settings_.listen.host, static_cast<int>(port_)));
     if (!bound) return "cannot listen on " + settings_.listen.Authority(settings_.listen.port) + ": " + std::strerror(errno);
-    server_.WidenBacklog();
+    server_.WidenBacklogAndKeepFromChildren();
     return "";
 }
 
@@ -341,12 +362,12 @@ void HttpService::Impl::ServeEvents(const httplib::Request& req, httplib::Respon
     }
     if (!TakeEventSlot()) return Refuse(res, kTooManyRequests, "too many event streams are open");
     // Without Last-Event-ID a stream starts with what happens next.
-    const bool resumed = after.has_value();
-    if (!after) {
-        const EventsSince buffered = station_->WaitEventsAfter(0, std::chrono::milliseconds(0));
-        after = buffered.events.empty() ? 0 : buffered.events.back().id;
-    }
-    auto client = std::make_shared<EventClient>(*this, *after, resumed);
+    const EventsSince buffered = station_->WaitEventsAfter(0, std::chrono::milliseconds(0));
+    const std::uint64_t newest = buffered.events.empty() ? 0 : buffered.events.back().id;
+    const bool resumed = after.has_value() && *after <= newest;
+    const bool renumbered = after.has_value() && *after > newest;
+    if (!resumed) after = newest;
+    auto client = std::make_shared<EventClient>(*this, *after, resumed, renumbered);
     res.set_chunked_content_provider("text/event-stream",
                                      [client](std::size_t, httplib::DataSink& sink) { return client->Send(sink); });
 }

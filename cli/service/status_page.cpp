@@ -63,20 +63,15 @@ function hex2(code) { return ("0" + Number(code).toString(16).toUpperCase()).sli
 // The window's own words for a result: "Успешно", "Ошибка 0x04".
 function statusWords(p) {
   if (p.state === "updating") return "Обновление";
-  let code = null;
-  if (typeof p.result === "number") code = p.result;
-  else if (p.result && typeof p.result === "object" && typeof p.result.code === "number") code = p.result.code;
-  else if (typeof p.code === "number") code = p.code;
-  if (code === 0) return "Успешно";
-  if (code !== null) return "Ошибка 0x" + hex2(code);
-  if (typeof p.result === "string") return p.result;
-  return "";
+  if (typeof p.code === "number") return p.code === 0 ? "Успешно" : "Ошибка 0x" + hex2(p.code);
+  return typeof p.result === "string" ? p.result : "";
 }
 
+// The words of the result beside the window's status, then why it failed.
 function reasonOf(p) {
-  if (typeof p.reason === "string") return p.reason;
-  if (p.result && typeof p.result === "object" && typeof p.result.reason === "string") return p.result.reason;
-  return "";
+  const words = typeof p.code === "number" && typeof p.result === "string" ? p.result : "";
+  const why = typeof p.reason === "string" ? p.reason : "";
+  return [words, why].filter((part) => part).join(": ");
 }
 
 function tileFor(port) {

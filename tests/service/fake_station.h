@@ -102,11 +102,12 @@ private:
 inline cli::Json FourPortState()
 {
     using cli::Json;
-    auto port = [](const char* name, const char* state, int percent, Json result, const char* reason, int passed, int failed) {
+    auto port = [](const char* name, const char* state, int percent, Json code, const char* reason, int passed, int failed) {
         return Json{{"port", name},      {"path", std::string("/dev/hidraw-") + name},
                     {"id", "00112233445566778899aabb"},
                     {"state", state},    {"percent", percent},
-                    {"result", result},  {"reason", reason ? Json(reason) : Json(nullptr)},
+                    {"code", code},      {"result", code.is_null() ? Json(nullptr) : Json(code == 0 ? "update succeeded" : "the device did not confirm a data block")},
+                    {"reason", reason ? Json(reason) : Json(nullptr)},
                     {"attempt", 1},      {"passed", passed},
                     {"failed", failed},  {"paused", false}};
     };

@@ -165,6 +165,15 @@ TEST_F(ServiceTest, EventsCarryTheStationsIdsAndAComebackGetsWhatItMissed)
     EXPECT_EQ(everything.bodies[0], (Json{{"event", "station"}}));
 }
 
+TEST_F(ServiceTest, AComebackFromAnEarlierRunOfTheStationIsToldItMissedThisOnesEvents)
+{
+    station->Publish(Json{{"event", "station"}});
+    auto client = Client();
+    const Stream stream = ReadEvents(*client, {{"Last-Event-ID", "57"}}, 2, [&] { station->Publish(Json{{"event", "plug"}}); });
+    EXPECT_EQ(stream.kinds, (std::vector<std::string>{"missed", "message"}));
+    EXPECT_EQ(stream.ids, (std::vector<std::uint64_t>{1, 2}));
+}
+
 TEST_F(ServiceTest, AComebackAfterTheBufferMovedOnIsToldWhatItLost)
 {
     Serve(kToken, false, 3);
