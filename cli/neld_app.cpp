@@ -18,6 +18,8 @@
 #include "cli/devices/simulated_devices.h"
 #include "cli/commands/station_options.h"
 #include "cli/commands/watch_command.h"
+#include "cli/service/service_options.h"
+#include "cli/service/station_service.h"
 #include "cli/station/station_run.h"
 #include "cli/outputs/failure_reason.h"
 #include "cli/commands/option_checks.h"
@@ -43,6 +45,7 @@ struct Options {
     std::string device;
     std::string imageFile;
     StationOptions station;
+    ServiceOptions service;
 };
 
 // The listed path `given` names, itself or as the node a person knows it by
@@ -69,6 +72,7 @@ std::string OptionProblem(const CLI::App& app, Options& options)
     if (problem.empty() && app.count("--device") != 0) problem = DeviceOptionProblem(options.device);
     if (problem.empty() && app.count("--trace") != 0) problem = TraceOptionProblem(options.traceFile);
     if (problem.empty()) problem = CheckStationOptions(options.station, !options.traceFile.empty());
+    if (problem.empty()) problem = CheckServiceOptions(options.service);
     // Only an update appends to the history.
     const HistoryChoice history = options.station.History();
     const bool touchesHistory =
@@ -124,6 +128,24 @@ StationSetup StationSetupOf(const Options& options, platform::DeviceWatch* simul
     return setup;
 }
 
+// The station, with its HTTP service where --listen asks for one: the address
+// is taken before the station starts, so one that cannot be had stops it.
+RunOutcome RunStation(Channel& channel, const Options& options, platform::DeviceWatch* simulatedWatch,
+                      const Console& console)
+{
+    if (options.service.listenText.empty())
+        return RunStationCommand(channel, StationSetupOf(options, simulatedWatch), console);
+    StationService service;
+    const StationService::Refusal refusal = service.Open(options.service, options.station.json, console.out);
+    if (refusal.status != 0) {
+        RunOutcome refused = FailedRun(refusal.status, refusal.message);
+        refused.command = "station";
+        return refused;
+    }
+    return RunStationCommand(channel, StationSetupOf(options, simulatedWatch), console,
+                             [&service](StationControl* station) { service.Attach(station); });
+}
+
 // One command on the chosen platform, observed for its trace and its reasons.
 RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::App& id, const Console& console)
 {
@@ -162,7 +184,7 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
         outcome = FailedRun(EXIT_NO_MATCH, NotListedMessage(options.station.SelectionWith(options.device)) + " (see `neld list`)");
         outcome.command = id.parsed() ? "id" : "update";
     } else if (options.station.station) {
-        outcome = RunStationCommand(channel, StationSetupOf(options, world.script), console);
+        outcome = RunStation(channel, options, world.script, console);
     } else if (list.parsed() && options.watch) {
         outcome = WatchDevices(channel, world.script, options.station.SelectionWith(options.device), options.station.json,
                                console);
@@ -222,6 +244,7 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
     AddStationOptions(app, *update, options.station);
     CLI::App* station = AddStationCommand(app, options.station);
     station->add_option("FILE", options.imageFile, "the .neld image")->required();
+    AddServiceOptions(*station, options.service);
     CLI::App* history = AddHistoryCommand(app, options.station);
 
     const std::string takenAsValue = OptionTakenAsValue(argc, argv);

@@ -341,6 +341,17 @@ httplib::Server::HandlerResponse HttpService::Impl::Admit(const httplib::Request
         }
         return httplib::Server::HandlerResponse::Handled;
     }
+    // HTTP takes a request without Content-Length as one without a body; the
+    // library would refuse a POST so sent. Pause and resume need none.
+    const bool bodyless = !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding");
+    if (bodyless && (match.route->kind == RouteKind::Pause || match.route->kind == RouteKind::Resume)) {
+        ServePause(req, res);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (bodyless && match.route->kind == RouteKind::Stop) {
+        Refuse(res, kBadRequest, "the body is not a JSON object");
+        return httplib::Server::HandlerResponse::Handled;
+    }
     return httplib::Server::HandlerResponse::Unhandled;
 }
 

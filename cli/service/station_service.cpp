@@ -25,20 +25,23 @@ StationService::Refusal StationService::Open(const ServiceOptions& options, bool
         service_.reset();
         return {EXIT_CANNOT_CREATE, problem};
     }
-    if (json) {
-        PrintJson(out, Json{{"event", "listening"}, {"url", service_->Url()}, {"host", listen->host}, {"port", service_->Port()}});
-    } else {
-        std::fprintf(out, "listening on %s\n", service_->Url().c_str());
-        std::fflush(out);
-    }
+    host_ = listen->host;
+    json_ = json;
+    out_ = out;
     return {};
 }
 
 void StationService::Attach(StationControl* station)
 {
     if (!service_) return;
-    if (station != nullptr) service_->Serve(*station);
-    else service_->Stop();
+    if (station == nullptr) return service_->Stop();
+    service_->Serve(*station);
+    if (json_) {
+        PrintJson(out_, Json{{"event", "listening"}, {"url", service_->Url()}, {"host", host_}, {"port", service_->Port()}});
+    } else {
+        std::fprintf(out_, "listening on %s\n", service_->Url().c_str());
+        std::fflush(out_);
+    }
 }
 
 }  // namespace cli

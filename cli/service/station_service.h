@@ -25,16 +25,19 @@ public:
         int status = 0;  // 0: it listens
         std::string message;
     };
-    // Reads the token file and binds; then prints `listening on URL` (or its
-    // JSON event) on `out`.
+    // Reads the token file and takes the address.
     Refusal Open(const ServiceOptions& options, bool json, std::FILE* out);
 
     // What the station calls with its control once it runs, and with none
-    // before it ends.
+    // before it ends. Once serving, it prints `listening on URL` (with
+    // --json, a listening event) on the output Open was given.
     void Attach(StationControl* station);
 
 private:
     std::unique_ptr<HttpService> service_;
+    std::string host_;
+    bool json_ = false;
+    std::FILE* out_ = nullptr;
 };
 
 }  // namespace cli

@@ -37,6 +37,7 @@ constexpr std::string_view kPage = R"PAGE(<!DOCTYPE html>
   .passed .bar div { background: #2e8b3a; } .failed .bar div { background: #c0392b; } .stalled .bar div { background: #d68910; }
   .status { font-weight: bold; }
   .reason { font-size: 12px; color: #7a2a20; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; min-height: 16px; }
+  .passed .reason { color: #2b5e31; }
   .counts { font-size: 12px; color: #56606a; }
 </style>
 </head>

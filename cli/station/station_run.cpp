@@ -226,6 +226,7 @@ void Station::Start(const std::string& port, Plug& plug)
         state.attempt = worker->attempt;
         state.result.clear();
         state.reason.clear();
+        state.code.reset();
         return {};
     });
     worker->child = std::make_unique<host::ChildProcess>(host::OwnExecutable(), WorkerArguments(settings, plug.device, copy_));
@@ -311,6 +312,9 @@ void Station::Finish(Worker& worker)
         state.state = passed ? "passed" : stalled ? "stalled" : "failed";
         state.result = !outcome.result.empty() ? outcome.result : report.Result();
         state.reason = passed ? std::string() : outcome.Error();
+        state.code = outcome.code;
+        // The worker reads the identifier right before its update.
+        if (outcome.device && !outcome.device->identifier.empty()) state.id = outcome.device->identifier;
         outcome.fields = Json{{"event", "result"}, {"port", port}};
         std::vector<Json> events = {OutcomeJson(outcome)};
         if (retry) return events;

@@ -47,6 +47,7 @@ Json PortJson(const PortState& port)
                 {"percent", port.percent < 0 ? Json(nullptr) : Json(port.percent)},
                 {"result", orNull(port.result)},
                 {"reason", orNull(port.reason)},
+                {"code", port.code ? Json(*port.code) : Json(nullptr)},
                 {"attempt", port.attempt},
                 {"passed", port.passed},
                 {"failed", port.failed},

@@ -33,6 +33,7 @@ struct PortState {
     int percent = -1;            // none yet
     std::string result;          // the latest update's, in words
     std::string reason;          // why it failed
+    std::optional<int> code;     // the latest update's code, as the window shows it
     unsigned attempt = 0;
     unsigned passed = 0;
     unsigned failed = 0;
