@@ -17,12 +17,12 @@ _neld()
         [id]="-h --help"
         [check]="-h --help"
         [update]="-h --help --each --all --stall"
-        [station]="-h --help --stall --retries --count --sha256"
+        [station]="-h --help --stall --retries --count --sha256 --listen --token-file --read-open"
         [history]="-h --help -n"
     )
 
     case $prev in
-        --trace | --history)
+        --trace | --history | --token-file)
             _filedir
             return
             ;;
@@ -30,8 +30,8 @@ _neld()
             # Interface paths are what `neld list` prints; nothing to guess.
             return
             ;;
-        --stall | --retries | --count | --sha256)
-            # Seconds, counts, a digest: nothing to guess.
+        --stall | --retries | --count | --sha256 | --listen)
+            # Seconds, counts, a digest, an address: nothing to guess.
             return
             ;;
     esac
