@@ -33,8 +33,9 @@ const char* const kScript =
     "6.0 unplug 1-1\n"
     "6.5 plug 1-1\n";
 
-// About 3 s an update in real time: 1-1 is still updating when the second neld asks for it.
-constexpr std::size_t kRecords = 200;
+// About 1.5 s an update in real time: 1-1 is still updating when the second neld asks for it,
+// and its update has ended well before the script unplugs it, even on a slow machine.
+constexpr std::size_t kRecords = 100;
 
 std::vector<json> Lines(const std::filesystem::path& file)
 {
