@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -23,6 +25,7 @@
 #include "cli/station/station_run.h"
 #include "cli/outputs/failure_reason.h"
 #include "cli/commands/option_checks.h"
+#include "cli/commands/value_options.h"
 #include "cli/outputs/output_check.h"
 #include "cli/outputs/report_trace.h"
 #include "cli/usage_text.h"
@@ -68,9 +71,8 @@ std::optional<std::string> ListedPathOf(NeldHidLibrary& library, const std::stri
 // The first problem with the options' values, before anything is touched.
 std::string OptionProblem(const CLI::App& app, Options& options)
 {
-    std::string problem = ExplicitValueProblem(app, {options.device, options.traceFile, options.station});
-    if (problem.empty() && app.count("--device") != 0) problem = DeviceOptionProblem(options.device);
-    if (problem.empty() && app.count("--trace") != 0) problem = TraceOptionProblem(options.traceFile);
+    std::string problem = GivenValueProblem(app);
+    if (problem.empty()) problem = PortValueProblem(app, options.station.port);
     if (problem.empty()) problem = CheckStationOptions(options.station, !options.traceFile.empty());
     if (problem.empty()) problem = CheckServiceOptions(options.service);
     // Only an update appends to the history.
@@ -124,7 +126,7 @@ StationSetup StationSetupOf(const Options& options, platform::DeviceWatch* simul
     setup.sha256 = options.station.sha256;
     setup.stallLimit = options.station.stallLimit;
     setup.retries = options.station.retries;
-    setup.count = options.station.maxDevices;
+    setup.count = static_cast<unsigned>(std::min<std::uint64_t>(options.station.count, UINT_MAX));
     return setup;
 }
 
@@ -200,10 +202,10 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
     return outcome;
 }
 
-RunOutcome ParseFailure(const CLI::App& app, const CLI::ParseError& e, int argc, const char* const* argv)
+RunOutcome ParseFailure(const CLI::App& app, const CLI::ParseError& e, const std::vector<std::string>& words)
 {
-    const std::string unknown = UnknownCommand(app, argc, argv);
-    if (!unknown.empty()) return FailedRun(EXIT_USAGE, unknown);
+    // The list of commands is the help it needs.
+    if (const std::string unknown = UnknownCommand(app); !unknown.empty()) return FailedRun(EXIT_USAGE, unknown);
     std::ostringstream out, err;
     if (app.exit(e, out, err) == 0) {
         RunOutcome asked;
@@ -211,23 +213,22 @@ RunOutcome ParseFailure(const CLI::App& app, const CLI::ParseError& e, int argc,
         asked.fields = Json{{version ? "version" : "help", out.str()}};
         return asked;
     }
-    RunOutcome failed = FailedRun(EXIT_USAGE, e.what());
+    RunOutcome failed = FailedRun(EXIT_USAGE, UsageProblem(app, e, words));
     failed.hint = "Run with --help for more information.";
     return failed;
 }
 
 // Parses and checks the command line, then runs what it asks for unless
-// `run` is false. Nothing when it has not run and nothing ended it.
+// `run` is false. Nothing when it has not run and nothing ended it. `json`
+// tells whether the command line asked for JSON, as far as it was read.
 std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Console& console, Options& options,
-                                     bool run)
+                                     bool run, bool& json)
 {
     CLI::App app{"Reads the identifier of a NELD device and updates its firmware from a .neld image.", "neld"};
     app.set_version_flag("--version", kVersion);
     app.add_flag("--simulate", options.simulate, "use the built-in simulated NELD device instead of real ones");
-    app.add_option("--trace", options.traceFile, "write every feature report exchanged to FILE")->option_text("FILE");
-    app.add_option("--device", options.device,
-                   "use only the interface with this path or node (as `neld list` prints them); default $NELD_DEVICE")
-        ->option_text("PATH");
+    AddValueOption(app, "--trace", options.traceFile);
+    AddValueOption(app, "--device", options.device);
     app.fallthrough();
     // CLI11 reads "/x" as an option on Windows; here it is always a file name.
     app.allow_windows_style_options(false);
@@ -247,18 +248,24 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
     AddServiceOptions(*station, options.service);
     CLI::App* history = AddHistoryCommand(app, options.station);
 
-    const std::string takenAsValue = OptionTakenAsValue(argc, argv);
-    if (!takenAsValue.empty()) return FailedRun(EXIT_USAGE, takenAsValue);
+    const std::vector<std::string> words = ParsedWords(app, argc, argv, host::SystemHelpSwitch());
+    std::vector<const char*> pointers;
+    for (const std::string& word : words) pointers.push_back(word.c_str());
+    std::optional<RunOutcome> refused;
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::ParseError& e) {
-        return ParseFailure(app, e, argc, argv);
+        refused = ParseFailure(app, e, words);
     }
     options.station.station = station->parsed();
+    // Programs read the JSON: the same bytes on every platform.
+    json = app.get_option("--json")->count() != 0;
+    if (json) host::WriteBytesAsGiven(console.out);
+    if (refused) return refused;
     if (const std::string problem = OptionProblem(app, options); !problem.empty())
         return FailedRun(EXIT_USAGE, problem);
     if (TakesEnvironmentDefaults(*list, *id, *update, options.station)) {
-        if (const std::string problem = ApplyEnvironmentDefaults(app, {options.device, options.traceFile, options.station});
+        if (const std::string problem = ApplyEnvironmentDefaults(app, {options.device, options.station});
             !problem.empty())
             return FailedRun(EXIT_USAGE, problem);
     }
@@ -280,16 +287,10 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
 // where the command line alone did not end it.
 std::optional<int> ParseAndRun(int argc, const char* const* argv, const Console& console, bool run)
 {
-    // Programs read the JSON: the same bytes on every platform.
-    const bool askedForJson = ArgumentsAskForJson(argc, argv);
-    if (askedForJson) host::WriteBytesAsGiven(console.out);
-    const std::vector<const char*> words = WithHelpSwitchAsHelp(argc, argv, host::SystemHelpSwitch());
     Options options;
-    const std::optional<RunOutcome> outcome =
-        RunCommand(static_cast<int>(words.size()), words.data(), console, options, run);
+    bool json = false;
+    const std::optional<RunOutcome> outcome = RunCommand(argc, argv, console, options, run, json);
     if (!outcome) return std::nullopt;
-    // A run refused before its options were read still asked for JSON.
-    const bool json = options.station.json || askedForJson;
     if (outcome->printedByCommand) {
     } else if (json) {
         const bool manyDevices = options.station.all || options.station.each;

@@ -5,35 +5,78 @@
 #include <algorithm>
 
 #include "cli/exit_codes.h"
-#include "cli/commands/explicit_selection.h"
-#include "cli/commands/option_checks.h"
+#include "cli/commands/value_options.h"
 
 namespace cli {
 namespace {
-// Options that take the next word as their value.
-constexpr const char* kValueOptions[] = {"--trace", "--device", "--port", "--id", "--history"};
-constexpr const char* kHelpOption = "--help";
-// Every word after it is a file name.
-constexpr const char* kEndOfOptions = "--";
-
-bool TakesValue(const std::string& word)
-{
-    for (const char* option : kValueOptions)
-        if (word == option) return true;
-    return false;
-}
-
-std::string ValueProblem(const std::string& option, const std::string& value)
-{
-    if (value.empty()) return EmptyValueProblem(option);
-    if (option == "--device") return DeviceOptionProblem(value);
-    if (option == "--trace") return TraceOptionProblem(value);
-    return "";
-}
 
 std::string ShownCode(const ExitStatus& status)
 {
     return status.shown != nullptr ? status.shown : std::to_string(status.code);
+}
+
+std::vector<const CLI::App*> Commands(const CLI::App& app)
+{
+    return app.get_subcommands([](const CLI::App*) { return true; });
+}
+
+std::string CommandNames(const CLI::App& app)
+{
+    std::string names;
+    for (const CLI::App* command : Commands(app)) names += (names.empty() ? "" : ", ") + command->get_name();
+    return names;
+}
+
+bool LooksLikeAnOption(const std::string& word) { return word.size() > 1 && word.front() == '-'; }
+
+// The word left over that the parser could not place, an option or not.
+std::string LeftOver(const CLI::App& app)
+{
+    for (const CLI::App* command : app.get_subcommands())
+        if (!command->remaining().empty()) return command->remaining().front();
+    return app.remaining().empty() ? std::string() : app.remaining().front();
+}
+
+// A flag given a value ("--json=yes"): the parser holds what it was given.
+std::string FlagGivenAValue(const CLI::App& app)
+{
+    std::vector<const CLI::App*> all = Commands(app);
+    all.push_back(&app);
+    for (const CLI::App* command : all) {
+        for (const CLI::Option* option : command->get_options()) {
+            if (option->get_expected_max() != 0 || option->count() == 0) continue;
+            for (const std::string& given : option->results())
+                if (given != "true") return option->get_name() + " takes no value, not '" + given + "'";
+        }
+    }
+    return {};
+}
+
+// An option that takes one value given it twice.
+std::string GivenTwice(const CLI::App& app)
+{
+    std::vector<const CLI::App*> all = Commands(app);
+    all.push_back(&app);
+    for (const CLI::App* command : all)
+        for (const CLI::Option* option : command->get_options())
+            if (option->get_expected_max() == 1 && option->results().size() > 1)
+                return option->get_name() + " is given more than once; give it once";
+    return {};
+}
+
+bool NamesACommand(const CLI::App& app, const std::string& word)
+{
+    const std::vector<const CLI::App*> all = Commands(app);
+    return std::any_of(all.begin(), all.end(), [&word](const CLI::App* command) { return command->get_name() == word; });
+}
+
+std::string RequiredProblem(const CLI::App& app)
+{
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    if (chosen.empty()) return "name a command: " + CommandNames(app);
+    if (chosen.size() > 1)
+        return "one command at a time, not both '" + chosen[0]->get_name() + "' and '" + chosen[1]->get_name() + "'";
+    return chosen[0]->get_name() + " needs the .neld image FILE";
 }
 
 }  // namespace
@@ -56,56 +99,36 @@ std::string ExitStatusText()
     return text;
 }
 
-std::string OptionTakenAsValue(int argc, const char* const* argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        // CLI11 would take it as "--wait" alone, which waits for ever.
-        if (word == "--wait=") return "neld: --wait= needs a number of seconds; --wait alone waits for ever\n";
-        // "--device=" gives an empty value, which CLI11 would take as none.
-        if (!word.empty() && word.back() == '=' && TakesValue(word.substr(0, word.size() - 1)))
-            return ValueProblem(word.substr(0, word.size() - 1), "");
-        if (!TakesValue(word) || i + 1 == argc) continue;
-        const std::string value = argv[i + 1];
-        if (!value.empty() && value.front() == '-') return ValueProblem(word, value);
-    }
-    return "";
-}
-
-std::string UnknownCommand(const CLI::App& app, int argc, const char* const* argv)
+std::string UnknownCommand(const CLI::App& app)
 {
     if (!app.get_subcommands().empty()) return "";
-    std::string commands;
-    bool known = false;
-    const auto all = app.get_subcommands([](const CLI::App*) { return true; });
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (TakesValue(word)) {
-            ++i;
-            continue;
-        }
-        if (word.empty() || word.front() == '-') continue;
-        for (const CLI::App* command : all) {
-            known = known || command->get_name() == word;
-            commands += (commands.empty() ? "" : ", ") + command->get_name();
-        }
-        if (known) return "";
-        return "neld: unknown command '" + word + "'; commands: " + commands + "\n";
+    for (const std::string& word : app.remaining()) {
+        if (LooksLikeAnOption(word)) continue;
+        return "unknown command '" + word + "'; commands: " + CommandNames(app);
     }
     return "";
 }
 
-std::vector<const char*> WithHelpSwitchAsHelp(int argc, const char* const* argv, const char* helpSwitch)
+std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& words)
 {
-    std::vector<const char*> words(argv, argv + argc);
-    if (helpSwitch == nullptr) return words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word == kEndOfOptions) break;
-        if (TakesValue(word)) ++i;
-        else if (word == helpSwitch) words[static_cast<std::size_t>(i)] = kHelpOption;
+    if (const std::string given = GivenValueProblem(app); !given.empty()) return given;
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        if (const std::string twice = GivenTwice(app); !twice.empty()) return twice;
+        if (!words.empty() && FindValueOption(words.back()) != nullptr) return MissingValueProblem(words.back());
     }
-    return words;
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+        if (const std::string flag = FlagGivenAValue(app); !flag.empty()) return flag;
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) return RequiredProblem(app);
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        const std::string word = LeftOver(app);
+        if (LooksLikeAnOption(word)) return "unknown option '" + word + "'";
+        if (NamesACommand(app, word) && !app.get_subcommands().empty())
+            return "one command at a time, not both '" + app.get_subcommands().front()->get_name() + "' and '" + word +
+                   "'";
+        if (!word.empty()) return "'" + word + "' is more than the command takes";
+    }
+    return error.what();
 }
 
 }  // namespace cli

@@ -1,5 +1,6 @@
-// Texts of the command line's own: the exit statuses for --help, and the
-// answer to a command it does not know.
+// Texts of the command line's own: the exit statuses for --help, and what a
+// command line that cannot be read is told, in neld's words rather than the
+// parser's.
 #pragma once
 
 #include <string>
@@ -7,22 +8,19 @@
 
 namespace CLI {
 class App;
-}
+class ParseError;
+}  // namespace CLI
 
 namespace cli {
 
 std::string ExitStatusText();
 
-// The message for an option that needs a value but is followed by another
-// option ("--device --simulate"); empty when there is none.
-std::string OptionTakenAsValue(int argc, const char* const* argv);
+// "unknown command 'X'; ..." when no command was read and the first word left
+// over that is no option names none; empty otherwise.
+std::string UnknownCommand(const CLI::App& app);
 
-// "neld: unknown command 'X'; ..." when the first word that is no option nor
-// an option's value names no command; empty otherwise.
-std::string UnknownCommand(const CLI::App& app, int argc, const char* const* argv);
-
-// The words with the system's own help switch (`helpSwitch`, "/?" on
-// Windows; none when null) as --help, wherever it is no option's value.
-std::vector<const char*> WithHelpSwitchAsHelp(int argc, const char* const* argv, const char* helpSwitch);
+// Why the words the parser refused with `error` are no command line, where
+// they name a command; `words` are those it was given.
+std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error, const std::vector<std::string>& words);
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #if defined(__linux__)
@@ -17,6 +18,7 @@
 #include "cli/neld_app.h"
 #include "cli/outputs/progress_display.h"
 #include "cli/outputs/report_trace.h"
+#include "cli/commands/value_options.h"
 #include "cli/usage_text.h"
 #include "sim/world/demo_world.h"
 #include "update_fixture.h"
@@ -399,8 +401,15 @@ TEST_F(CliTest, AFailedOutputNeverStopsAnUpdate)
     }
 }
 
-TEST(HelpSwitchTest, TheSystemsHelpSwitchIsHelpWhereverItIsNoValue)
+// The words as they are parsed: the system's help switch is --help where it
+// is no value, "--name=" is an empty value, and "--" keeps the words after it.
+TEST(ParsedWordsTest, TheHelpSwitchAndEmptyValuesAreReadWhereTheyAreNoValue)
 {
+    CLI::App app;
+    std::string trace, wait, file;
+    cli::AddValueOption(app, "--trace", trace);
+    cli::AddValueOption(app, "--wait", wait);
+    app.add_subcommand("update")->add_option("FILE", file);
     struct Case {
         std::vector<const char*> words;
         const char* helpSwitch;
@@ -412,11 +421,16 @@ TEST(HelpSwitchTest, TheSystemsHelpSwitchIsHelpWhereverItIsNoValue)
         {{"neld", "--trace", "/?", "update", "/?"}, "/?", {"neld", "--trace", "/?", "update", "--help"}},
         {{"neld", "update", "--", "/?"}, "/?", {"neld", "update", "--", "/?"}},
         {{"neld", "check", "/?"}, nullptr, {"neld", "check", "/?"}},
+        {{"neld", "--trace=", "update"}, nullptr, {"neld", "--trace", "", "update"}},
+        {{"neld", "--wait=", "update"}, nullptr, {"neld", "--wait", "", "update"}},
+        {{"neld", "update", "--", "--trace="}, nullptr, {"neld", "update", "--", "--trace="}},
+        {{"neld", "--trace", "--wait=", "update"}, nullptr, {"neld", "--trace", "--wait=", "update"}},
+        {{"neld", "update", "--wait", "--", "-x"}, nullptr, {"neld", "update", "--wait", "--", "--", "-x"}},
     };
     for (const Case& c : cases) {
-        const std::vector<const char*> read =
-            cli::WithHelpSwitchAsHelp(static_cast<int>(c.words.size()), c.words.data(), c.helpSwitch);
-        EXPECT_EQ(std::vector<std::string>(read.begin(), read.end()), c.read) << c.words.size();
+        const std::vector<std::string> read =
+            cli::ParsedWords(app, static_cast<int>(c.words.size()), c.words.data(), c.helpSwitch);
+        EXPECT_EQ(read, c.read) << c.words[1];
     }
 }
 

@@ -128,7 +128,7 @@ TEST_F(FileKindsTest, CheckAndUpdateCannotOpenWhatIsNotARegularFile)
                 return cli::RunNeld(4, args, console.Get());
             });
             EXPECT_EQ(exit, 66) << command << " " << path;
-            EXPECT_EQ(console.Err(), "neld: cannot open " + path.string() + ": " + why + "\n") << command << " " << path;
+            EXPECT_EQ(console.Err(), "neld: cannot open '" + path.string() + "': " + why + "\n") << command << " " << path;
         }
     }
 }

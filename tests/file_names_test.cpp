@@ -64,7 +64,7 @@ TEST(FileNamesTest, NeldOpensNamesThatAreNotUtf8AndShowsThemAsTyped)
         const char* checkMissing[] = {"neld", "check", missing.c_str()};
         EXPECT_EQ(cli::RunNeld(3, checkMissing, refused.Get()), 66);
         // The name as typed, then the system's reason in its own words.
-        const std::string shown = "neld: cannot open " + missing + ": ";
+        const std::string shown = "neld: cannot open '" + missing + "': ";
         EXPECT_EQ(refused.Err().substr(0, shown.size()), shown);
         EXPECT_GT(refused.Err().size(), shown.size() + 1) << refused.Err();
     }

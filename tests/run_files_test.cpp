@@ -191,7 +191,7 @@ TEST_F(RunFilesTest, EveryFileARunWillWriteIsRefusedBeforeAnythingIsSentWhenItCa
         {"history in a folder it cannot write", Output::History, "closed_home/h.jsonl", true, false, "Permission denied"},
         {"history on a read-only file system", Output::History, "mounted/h.jsonl", false, true, "Read-only file system"},
         {"trace of mode 000", Output::Trace, "mode000.trace", true, false, "Permission denied"},
-        {"trace a folder", Output::Trace, "folder", false, false, "Is a directory"},
+        {"trace a folder", Output::Trace, "folder", false, false, "is a folder"},
         {"trace a FIFO nobody reads", Output::Trace, "fifo", false, false, "No such device or address"},
         {"trace another run is writing", Output::Trace, "held.trace", false, false, "another process is writing it"},
         {"HOME a file", Output::DefaultHistory, "a_file", false, false, "Not a directory"},

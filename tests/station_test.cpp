@@ -46,7 +46,7 @@ TEST_F(StationTest, EachPlugIsUpdatedOnceAndAFailureDoesNotEndTheLoop)
     b->faults.failWrite = 4;  // after its identifier, start and header: its first block
     Operate({a, b, a}, 8);
     const std::string image = Image("image.neld", 70);
-    EXPECT_EQ(Neld({"--json", "--history", history, "update", "--each", "--max-devices", "3", image}), 4)
+    EXPECT_EQ(Neld({"--json", "--history", history, "update", "--each", "--count", "3", image}), 4)
         << "the status says one failed";
 
     std::vector<std::pair<std::string, int>> results;

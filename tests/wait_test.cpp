@@ -99,25 +99,32 @@ TEST_F(WaitTest, ADevicePathWaitedForNeedNotBeThereYet)
 namespace {
 
 // A wait that runs out says what the looks found: the reason of the last
-// look that saw the devices, not of one the wait's end cut short.
+// look that saw the devices, not of one the wait's end cut short. A wait
+// always looks once, however short it is.
 TEST_F(WaitTest, AWaitThatRunsOutSaysWhatTheLooksFound)
 {
     struct Case {
         const char* wait;
         bool present;
         DWORD reservedBy;
+        bool silent;  // asked for its identifier, it never answers
+        int exit;
         const char* says;
     };
     const Case cases[] = {
-        {"--wait=1", false, 0, "last: no NELD device found"},
-        {"--wait=1", true, 4242, "being updated by process 4242"},
-        {"--wait=0", true, 0, "which ended before a look at the devices was done"},
+        {"--wait=1", false, 0, false, 124, "last: no NELD device found"},
+        {"--wait=1", true, 4242, false, 124, "being updated by process 4242"},
+        {"--wait=0", true, 0, false, 0, ""},
+        {"--wait=0", false, 0, false, 124, "last: no NELD device found"},
+        {"--wait=0.01", true, 0, true, 124, "which ended before a look at the devices was done"},
     };
     for (const Case& c : cases) {
         world.interfaces.clear();
-        if (c.present) AddDevice({3});
+        if (c.present) AddDevice({3})->faults.neverEcho = c.silent;
         if (c.reservedBy != 0) world.interfaces[0].reservedBy = c.reservedBy;
-        EXPECT_EQ(Neld({c.wait, "--no-history", "id"}), 124) << c.wait;
+        std::vector<std::string> args = {c.wait, "--no-history", "id"};
+        if (c.silent) args.insert(args.begin(), {"--id", "030000000000000000000000"});
+        EXPECT_EQ(Neld(args), c.exit) << c.wait << "\n" << Err();
         EXPECT_NE(Err().find(c.says), std::string::npos) << c.wait << "\n" << Err();
     }
 }

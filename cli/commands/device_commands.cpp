@@ -72,7 +72,7 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
     if (options.worker) StopWhenInputEnds();
     const WaitPolicy wait = options.Wait();
     if (options.each)
-        return RunStation(channel, {options.SelectionWith(device), update, options.maxDevices, wait}, console);
+        return RunStation(channel, {options.SelectionWith(device), update, options.count, wait}, console);
     if (options.all) return RunAll(channel, {options.SelectionWith(device), update, simulate, wait, options.stallLimit}, console);
     RunOutcome choice = Choose(channel, options, device, console, update.device);
     if (choice.Failed()) {

@@ -5,33 +5,11 @@
 #include <cstdlib>
 
 #include "cli/devices/device_selection.h"
-#include "cli/commands/option_checks.h"
 #include "cli/commands/station_options.h"
+#include "cli/commands/value_options.h"
 
 namespace cli {
 namespace {
-
-struct ValueOption {
-    const char* name;
-    const char* needs;
-};
-
-constexpr ValueOption kValueOptions[] = {
-    {"--device", "a path (see `neld list`)"},
-    {"--port", "a USB port (see `neld list`)"},
-    {"--id", "the 24 hex digits `neld id` prints"},
-    {"--history", "a file name"},
-    {"--trace", "a file name"},
-};
-
-std::string& ValueOf(const std::string& option, const SelectionValues& values)
-{
-    if (option == "--device") return values.device;
-    if (option == "--port") return values.station.port;
-    if (option == "--id") return values.station.identifier;
-    if (option == "--history") return values.station.historyFile;
-    return values.trace;
-}
 
 // A port as the system names one never holds a path separator; a device path does.
 bool LooksLikeADevicePath(const std::string& port)
@@ -55,19 +33,9 @@ std::string Variable(const char* name)
 
 }  // namespace
 
-std::string EmptyValueProblem(const std::string& option)
+std::string PortValueProblem(const CLI::App& app, const std::string& port)
 {
-    for (const ValueOption& known : kValueOptions)
-        if (option == known.name) return option + " needs " + known.needs + "; an empty one is refused";
-    return option + " needs a value; an empty one is refused";
-}
-
-std::string ExplicitValueProblem(const CLI::App& app, const SelectionValues& values)
-{
-    for (const ValueOption& option : kValueOptions)
-        if (app.count(option.name) != 0 && ValueOf(option.name, values).empty()) return EmptyValueProblem(option.name);
-    if (app.count("--port") != 0) return PortProblem(values.station.port, "--port");
-    return {};
+    return app.count("--port") != 0 ? PortProblem(port, "--port") : std::string();
 }
 
 std::string ApplyEnvironmentDefaults(const CLI::App& app, const SelectionValues& values)
@@ -75,7 +43,7 @@ std::string ApplyEnvironmentDefaults(const CLI::App& app, const SelectionValues&
     if (app.count("--device") == 0) {
         values.device = Variable("NELD_DEVICE");
         values.station.fromEnvironment.device = !values.device.empty();
-        if (!values.device.empty() && !DeviceOptionProblem(values.device).empty())
+        if (!values.device.empty() && !ValueProblem("--device", values.device).empty())
             return "NELD_DEVICE in the environment is not a device path: '" + values.device + "'";
     }
     if (app.count("--port") == 0) {

@@ -17,20 +17,15 @@ struct StationOptions;
 // Values of the options as parsed, to be checked and completed.
 struct SelectionValues {
     std::string& device;
-    std::string& trace;
     StationOptions& station;
 };
 
-// The usage error for an option given with an empty value (or a port that is
-// a device path); empty when there is none.
-std::string ExplicitValueProblem(const CLI::App& app, const SelectionValues& values);
+// The usage error for a --port that is a device path; empty when there is none.
+std::string PortValueProblem(const CLI::App& app, const std::string& port);
 
 // Fills the selection options the command line left out from NELD_DEVICE,
 // NELD_PORT and NELD_ID; the usage error for a variable that holds no such
 // value, else empty.
 std::string ApplyEnvironmentDefaults(const CLI::App& app, const SelectionValues& values);
-
-// The message for an empty value of `option`.
-std::string EmptyValueProblem(const std::string& option);
 
 }  // namespace cli

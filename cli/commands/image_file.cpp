@@ -22,7 +22,7 @@ std::string LoadImageFile(const std::string& imageArgument)
     std::string problem;
     if (!LoadImage(platform::FileNameFromArgument(imageArgument), size,
                    [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); }, problem))
-        return "cannot open " + imageArgument + (problem.empty() ? "" : ": " + problem);
+        return "cannot open '" + imageArgument + "'" + (problem.empty() ? "" : ": " + problem);
     const auto digest = hasher.Finish();
     Loaded() = ImageFile{size, digest ? host::Sha256Hex(*digest) : std::string()};
     return {};

@@ -4,7 +4,6 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/commands/explicit_selection.h"
 #include "cli/outputs/report_trace.h"
 #include "host/files.h"
 #include "platform/open_file.h"
@@ -14,8 +13,6 @@ namespace {
 
 // As many links as the system itself follows in one name.
 constexpr int kMostLinkHops = 40;
-
-bool LooksLikeAnOption(const std::string& value) { return !value.empty() && value.front() == '-'; }
 
 struct NamedFile {
     const char* role;
@@ -66,20 +63,6 @@ bool TraceMayReplace(const std::string& trace)
 }
 
 }  // namespace
-
-std::string TraceOptionProblem(const std::string& trace)
-{
-    if (trace.empty()) return EmptyValueProblem("--trace");
-    if (LooksLikeAnOption(trace)) return "neld: --trace needs a file name, not the option '" + trace + "'\n";
-    return "";
-}
-
-std::string DeviceOptionProblem(const std::string& device)
-{
-    if (device.empty()) return EmptyValueProblem("--device");
-    if (LooksLikeAnOption(device)) return "neld: --device needs a path, not the option '" + device + "'\n";
-    return "";
-}
 
 std::string RunFilesProblem(const RunFiles& files)
 {

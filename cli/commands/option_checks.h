@@ -7,13 +7,7 @@
 
 namespace cli {
 
-// Each returns the message for a refused value, or an empty text.
-
-// An empty path would mean any device; a value like "--simulate" is an option
-// the shell script meant as such, not a path.
-std::string DeviceOptionProblem(const std::string& device);
-
-std::string TraceOptionProblem(const std::string& trace);
+// Returns the message for refused files, or an empty text.
 
 // The files one run touches; an empty name is one the run does not touch.
 struct RunFiles {

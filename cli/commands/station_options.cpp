@@ -2,18 +2,21 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 
 #include "cli/commands/explicit_selection.h"
+#include "cli/commands/value_options.h"
 
 namespace cli {
 namespace {
-constexpr const char* kDecimalDigits = "0123456789";
-constexpr int kDecimal = 10;
+
+bool Given(const CLI::Option* option) { return option != nullptr && option->count() != 0; }
+
 }  // namespace
 
 Selection StationOptions::SelectionWith(const std::string& device) const
@@ -25,7 +28,7 @@ WaitPolicy StationOptions::Wait() const
 {
     WaitPolicy policy;
     policy.wait = wait != nullptr && wait->count() > 0;
-    if (policy.wait && !waitText.empty()) policy.seconds = std::strtod(waitText.c_str(), nullptr);
+    if (policy.wait && waitText != kGivenAlone) policy.seconds = DecimalSeconds(waitText);
     return policy;
 }
 
@@ -33,28 +36,17 @@ HistoryChoice StationOptions::History() const { return {noHistory, historyFile};
 
 void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
 {
-    app.add_option("--port", options.port,
-                   "use only the NELD device on this USB port (as `neld list` shows it); default $NELD_PORT")
-        ->option_text("PORT");
-    app.add_option("--id", options.identifier,
-                   "use only the NELD device with this identifier (24 hex digits); default $NELD_ID")
-        ->option_text("HEX");
-    options.wait = app.add_option("--wait", options.waitText,
-                                  "id, update: wait for a matching device that is not busy, SECONDS at most "
-                                  "(write --wait=SECONDS; without, for ever)")
-                       ->expected(0, 1)
-                       ->option_text("[=SECONDS]");
+    AddValueOption(app, "--port", options.port);
+    AddValueOption(app, "--id", options.identifier);
+    options.wait = AddValueOption(app, "--wait", options.waitText);
     app.add_flag("--json", options.json, "print JSON documents (update: JSON Lines) on stdout and nothing else");
-    app.add_option("--history", options.historyFile, "append update records to FILE instead of the default")
-        ->option_text("FILE");
+    AddValueOption(app, "--history", options.historyFile);
     app.add_flag("--no-history", options.noHistory, "keep no record of updates");
     update.add_flag("--each", options.each,
                     "station mode: update every device plugged in, one after another, until interrupted");
     update.add_flag("--all", options.all, "update every connected NELD device at once, one process each");
-    options.stallOption =
-        update.add_option(STALL_OPTION, options.stallText, "--all: end a worker that shows no progress for SECONDS")
-            ->option_text("SECONDS");
-    update.add_option("--max-devices", options.maxDevices)->group("");
+    options.stallOption = AddValueOption(update, STALL_OPTION, options.stallText);
+    options.countOption = AddValueOption(update, "--count", options.countText);
     update.add_flag("--identify-first", options.identifyFirst)->group("");
     update.add_flag("--worker", options.worker)->group("");
     update.add_option("--image-name", options.imageName)->group("");
@@ -65,14 +57,10 @@ CLI::App* AddStationCommand(CLI::App& app, StationOptions& options)
 {
     CLI::App* station = app.add_subcommand(
         "station", "update every NELD device plugged into any port, each on its own, until interrupted");
-    options.stationStallOption =
-        station->add_option(STALL_OPTION, options.stallText, "end a worker that shows no progress for SECONDS")
-            ->option_text("SECONDS");
-    station->add_option("--retries", options.retries, "start a failed update again up to N times while the device stays")
-        ->option_text("N");
-    station->add_option("--count", options.maxDevices, "stop once N devices have a result")->option_text("N");
-    station->add_option("--sha256", options.sha256, "refuse to start unless the image has this SHA-256")
-        ->option_text("HEX");
+    options.stationStallOption = AddValueOption(*station, STALL_OPTION, options.stallText);
+    options.retriesOption = AddValueOption(*station, "--retries", options.retriesText);
+    options.stationCountOption = AddValueOption(*station, "--count", options.countText);
+    AddValueOption(*station, "--sha256", options.sha256);
     return station;
 }
 
@@ -80,8 +68,7 @@ CLI::App* AddHistoryCommand(CLI::App& app, StationOptions& options)
 {
     CLI::App* history = app.add_subcommand("history", "show the latest updates recorded in the history file");
     // As text: a number type would take "-1" as every entry and "" as none.
-    options.historyCountOption =
-        history->add_option("-n", options.historyCountText, "how many entries (default 10)")->option_text("N");
+    options.historyCountOption = AddValueOption(*history, "-n", options.historyCountText);
     return history;
 }
 
@@ -92,21 +79,26 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
         if (normalised.empty()) return "--id takes the 24 hex digits `neld id` prints, not '" + options.identifier + "'";
         options.identifier = normalised;
     }
-    if (!options.waitText.empty()) {
-        char* end = nullptr;
-        const double seconds = std::strtod(options.waitText.c_str(), &end);
-        if (end == options.waitText.c_str() || *end != '\0' || !(seconds >= 0))
-            return "--wait takes a number of seconds, not '" + options.waitText + "'";
-    }
+    if (options.wait != nullptr && options.wait->count() != 0 && options.waitText != kGivenAlone &&
+        !DecimalSeconds(options.waitText))
+        return "--wait takes decimal seconds, such as 5 or 0.5, not '" + options.waitText + "'";
     if (options.historyCountOption != nullptr && options.historyCountOption->count() != 0) {
-        const std::string& text = options.historyCountText;
-        if (text.empty()) return EmptyValueProblem("-n");
-        if (text.find_first_not_of(kDecimalDigits) != std::string::npos)
-            return "-n takes a number of entries, not '" + text + "'";
+        const std::optional<std::uint64_t> count = DecimalCount(options.historyCountText);
+        if (!count) return "-n takes a number of entries in decimal digits, not '" + options.historyCountText + "'";
         // More than any file holds is every entry.
-        errno = 0;
-        const unsigned long long count = std::strtoull(text.c_str(), nullptr, kDecimal);
-        options.historyCount = errno == ERANGE || count > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(count);
+        options.historyCount = *count > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(*count);
+    }
+    if (Given(options.countOption) || Given(options.stationCountOption)) {
+        const std::optional<std::uint64_t> count = DecimalCount(options.countText);
+        if (!count || *count == 0)
+            return "--count takes a number of devices from 1, in decimal digits, not '" + options.countText + "'";
+        options.count = *count;
+        if (!options.each && !options.station) return "--count is for update --each and station";
+    }
+    if (Given(options.retriesOption)) {
+        const std::optional<std::uint64_t> retries = DecimalCount(options.retriesText);
+        if (!retries) return "--retries takes a number of attempts in decimal digits, not '" + options.retriesText + "'";
+        options.retries = static_cast<unsigned>(std::min<std::uint64_t>(*retries, UINT_MAX));
     }
     if (!options.sha256.empty()) {
         std::string& hex = options.sha256;

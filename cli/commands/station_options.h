@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "cli/devices/device_selection.h"
@@ -27,7 +28,8 @@ struct StationOptions {
     std::string historyFile;
     bool each = false;
     bool all = false;
-    unsigned maxDevices = 0;  // hidden: ends --each after this many updates, for tests
+    std::string countText;  // as typed; checked into count
+    std::uint64_t count = 0;  // --each ends once this many devices have a result; 0: when stopped
     bool identifyFirst = false;  // hidden: an --all worker reads its device's identifier before the update
     bool worker = false;         // hidden: an --all worker, told to stop by the end of its input
     unsigned attempt = 0;        // hidden: a station worker's attempt at its plug, for its record
@@ -43,6 +45,10 @@ struct StationOptions {
     bool station = false;       // the station command was given
     unsigned retries = 0;       // station: a failed update starts again this many times
     std::string sha256;         // station: the image must have this SHA-256 (lower case once checked)
+    CLI::Option* countOption = nullptr;
+    CLI::Option* stationCountOption = nullptr;
+    std::string retriesText;  // as typed; checked into retries
+    CLI::Option* retriesOption = nullptr;
     SelectionSources fromEnvironment;  // which selection values NELD_* gave
 
     Selection SelectionWith(const std::string& device) const;

@@ -37,13 +37,15 @@ DeadlineBackend::~DeadlineBackend() { platform::Install(previous_); }
 HANDLE DeadlineBackend::CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, void* security, DWORD creation,
                                     DWORD flags, HANDLE templateFile)
 {
-    if (deadline_.Passed()) {
+    if (lookMayBeCut_ && deadline_.Passed()) {
         cutShort_ = true;
         SetLastError(ERROR_TIMEOUT);
         return INVALID_HANDLE_VALUE;
     }
     return ForwardingBackend::CreateFileA(fileName, access, shareMode, security, creation, flags, templateFile);
 }
+
+void DeadlineBackend::LookBegins() { lookMayBeCut_ = !deadline_.Passed(); }
 
 bool DeadlineBackend::TakeCutShort() { return std::exchange(cutShort_, false); }
 

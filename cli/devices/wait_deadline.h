@@ -1,6 +1,8 @@
 // The end of a `--wait`: a point on the platform's clock, and while a lookup
-// runs past it, a platform on which every device open fails at once, so that
-// a device that never answers cannot hold the lookup for its whole reply wait.
+// that began before it runs past it, a platform on which every device open
+// fails at once, so that a device that never answers cannot hold the lookup
+// for its whole reply wait. A lookup begun at the end (a wait of 0) runs
+// whole: a wait always looks once.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,8 @@ public:
     HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, void* security, DWORD creation, DWORD flags,
                        HANDLE templateFile) override;
 
+    // A look begins: it may be cut short only when it began before the end.
+    void LookBegins();
     // Whether an open was refused since the last call: the look it was part
     // of saw less than the devices there are.
     bool TakeCutShort();
@@ -40,6 +44,7 @@ public:
 private:
     const WaitDeadline& deadline_;
     platform::Backend* previous_;
+    bool lookMayBeCut_ = true;
     bool cutShort_ = false;
 };
 

@@ -29,6 +29,7 @@ SelectionResult WaitForDevice(Channel& channel, const Selection& selection, cons
     // Why the latest look that the wait's end did not cut short took no device.
     std::optional<std::string> seen;
     const auto look = [&] {
+        bounded.LookBegins();
         SelectionResult looked = SelectDevice(channel, selection);
         if (!bounded.TakeCutShort()) seen = looked.message;
         return looked;

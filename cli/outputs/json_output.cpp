@@ -1,7 +1,5 @@
 #include "cli/outputs/json_output.h"
 
-#include <cstring>
-
 #include "cli/outputs/write_failure.h"
 
 namespace cli {
@@ -14,13 +12,6 @@ void PrintJson(std::FILE* out, const Json& document)
 Json JsonError(const std::string& message, int exitStatus)
 {
     return Json{{"error", message}, {"exit", exitStatus}};
-}
-
-bool ArgumentsAskForJson(int argc, const char* const* argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--json") == 0) return true;
-    return false;
 }
 
 }  // namespace cli

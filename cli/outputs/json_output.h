@@ -19,7 +19,4 @@ void PrintJson(std::FILE* out, const Json& document);
 // The document of a command that failed: its message and exit status.
 Json JsonError(const std::string& message, int exitStatus);
 
-// True when the arguments ask for JSON, for errors met before they are parsed.
-bool ArgumentsAskForJson(int argc, const char* const* argv);
-
 }  // namespace cli

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/commands/value_options.h"
+
 namespace cli {
 namespace {
-constexpr const char* kDigits = "0123456789";
 // A day: far beyond any reply, and small enough to count in milliseconds.
 constexpr double kLongestLimitSeconds = 24.0 * 60 * 60;
 constexpr double kMsPerSecond = 1000.0;
@@ -22,17 +23,9 @@ std::string Seconds(std::chrono::milliseconds limit)
 
 std::optional<std::chrono::milliseconds> ParseStallLimit(const std::string& text)
 {
-    // Digits, then at most one point with digits after it: no sign, exponent,
-    // hexadecimal, "inf" or "nan", which strtod would take.
-    const std::size_t whole = text.find_first_not_of(kDigits);
-    if (whole == 0) return std::nullopt;
-    if (whole != std::string::npos) {
-        if (text[whole] != '.' || whole + 1 == text.size()) return std::nullopt;
-        if (text.find_first_not_of(kDigits, whole + 1) != std::string::npos) return std::nullopt;
-    }
-    const double seconds = std::strtod(text.c_str(), nullptr);
-    if (!(seconds > 0) || seconds > kLongestLimitSeconds) return std::nullopt;
-    const auto ms = static_cast<long long>(std::ceil(seconds * kMsPerSecond));
+    const std::optional<double> seconds = DecimalSeconds(text);
+    if (!seconds || !(*seconds > 0) || *seconds > kLongestLimitSeconds) return std::nullopt;
+    const auto ms = static_cast<long long>(std::ceil(*seconds * kMsPerSecond));
     return std::chrono::milliseconds(ms);
 }
 

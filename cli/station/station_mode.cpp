@@ -49,7 +49,7 @@ RunOutcome RunStation(Channel& channel, const StationJob& job, const Console& co
     selection.passedOver = std::make_shared<std::set<std::string>>();
     int latestFailure = EXIT_OK;
     unsigned updated = 0;
-    for (; job.maxDevices == 0 || updated < job.maxDevices; ++updated) {
+    for (; job.count == 0 || updated < job.count; ++updated) {
         const WaitPolicy& wait = updated == 0 && job.firstWait.seconds ? job.firstWait : forEver;
         SelectionResult chosen = WaitForDevice(channel, selection, wait, console.err);
         if (chosen.exit == EXIT_INTERRUPTED) return Summary(updated).Fail(EXIT_INTERRUPTED, Interrupted(updated, false));
@@ -68,7 +68,7 @@ RunOutcome RunStation(Channel& channel, const StationJob& job, const Console& co
             return Summary(updated).Fail(EXIT_INTERRUPTED, Interrupted(updated, true));
         if (StopRequested()) return Summary(updated + 1).Fail(EXIT_INTERRUPTED, Interrupted(updated + 1, false));
         // The end of the run, or nobody would see the next device's result.
-        if ((job.maxDevices != 0 && updated + 1 == job.maxDevices) || OutputFailed(console)) {
+        if ((job.count != 0 && updated + 1 == job.count) || OutputFailed(console)) {
             ++updated;
             break;
         }

@@ -5,6 +5,8 @@
 // does not end the loop.
 #pragma once
 
+#include <cstdint>
+
 #include "cli/devices/device_selection.h"
 #include "cli/commands/update_command.h"
 #include "cli/devices/wait_for_device.h"
@@ -14,11 +16,11 @@ namespace cli {
 struct StationJob {
     Selection selection;
     UpdateJob update;      // its device is filled in for each plug
-    unsigned maxDevices = 0;  // 0: until stopped; otherwise end after this many updates
+    std::uint64_t count = 0;  // 0: until stopped; otherwise end once this many devices have a result
     WaitPolicy firstWait;     // how long the first device is waited for; later ones, for ever
 };
 
-// EXIT_INTERRUPTED when stopped; after maxDevices updates, or once the
+// EXIT_INTERRUPTED when stopped; once `count` devices have a result, or once the
 // output has failed (nobody would see the next device's result), 0 when all
 // succeeded, else the latest failure's status.
 // Each update's outcome is rendered as it ends; the run's summary is returned.

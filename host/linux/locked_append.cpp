@@ -53,7 +53,7 @@ linuxhost::UniqueFd OpenForAppending(const std::filesystem::path& file, std::str
     // Another appender may make it first; that is the file then.
     linuxhost::UniqueFd made(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kFileMode));
     struct stat info {};
-    if (!made.valid()) problem = std::strerror(errno);
+    if (!made.valid()) problem = platform::linuxhost::ErrnoText(errno);
     else if (::fstat(made.get(), &info) != 0 || !S_ISREG(info.st_mode)) problem = linuxhost::KindProblem(info.st_mode);
     if (!problem.empty()) return linuxhost::UniqueFd(-1);
     return made;
@@ -75,7 +75,7 @@ std::string AppendLineLocked(const std::filesystem::path& file, const std::strin
     const linuxhost::UniqueFd out = OpenForAppending(file, problem);
     if (!out.valid()) return problem;
     const ExclusiveLock lock(out.get());
-    if (!lock.Held()) return std::strerror(errno);
+    if (!lock.Held()) return platform::linuxhost::ErrnoText(errno);
     const std::string whole = EndsWithNewline(out.get()) ? line : '\n' + line;
     // One write, as a rule; the rest of a short one is tried so that the
     // system tells why it stopped (a full disk, a size limit).
@@ -87,7 +87,7 @@ std::string AppendLineLocked(const std::filesystem::path& file, const std::strin
             done += static_cast<std::size_t>(written);
             continue;
         }
-        const std::string reason = written < 0 ? std::strerror(errno) : std::strerror(ENOSPC);
+        const std::string reason = written < 0 ? platform::linuxhost::ErrnoText(errno) : platform::linuxhost::ErrnoText(ENOSPC);
         return done == 0 ? reason : "the line was written only in part: " + reason;
     }
     return {};
@@ -102,7 +102,7 @@ std::string AppendProblem(const std::filesystem::path& file)
     if (error != ENOENT) return linuxhost::OpenProblem(error, mode);
     const std::filesystem::path folder = file.parent_path();
     if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return {};
-    return std::strerror(errno);
+    return platform::linuxhost::ErrnoText(errno);
 }
 
 }  // namespace host

@@ -18,12 +18,12 @@ ReadableFile OpenRegularFileForReading(const std::filesystem::path& file)
     ReadableFile opened;
     if (!fd.valid()) {
         opened.missing = error == ENOENT;
-        opened.problem = error != 0 ? std::strerror(error) : linuxhost::KindProblem(mode);
+        opened.problem = error != 0 ? platform::linuxhost::ErrnoText(error) : linuxhost::KindProblem(mode);
         return opened;
     }
     opened.stream.reset(::fdopen(fd.get(), "rb"));
     if (opened.stream == nullptr) {
-        opened.problem = std::strerror(errno);
+        opened.problem = platform::linuxhost::ErrnoText(errno);
         return opened;
     }
     fd.release();

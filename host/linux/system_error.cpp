@@ -1,12 +1,13 @@
 #include "host/files.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/linux/regular_file.h"
 
 namespace host {
 
 void ClearSystemError() { errno = 0; }
 
-std::string SystemErrorText() { return errno != 0 ? std::strerror(errno) : ""; }
+std::string SystemErrorText() { return errno != 0 ? platform::linuxhost::ErrnoText(errno) : ""; }
 
 }  // namespace host

@@ -16,7 +16,7 @@ _neld()
         [list]="-h --help --watch"
         [id]="-h --help"
         [check]="-h --help"
-        [update]="-h --help --each --all --stall"
+        [update]="-h --help --each --all --stall --count"
         [station]="-h --help --stall --retries --count --sha256 --listen --token-file --read-open"
         [history]="-h --help -n"
     )
@@ -52,7 +52,7 @@ _neld()
     if [[ -n $command ]]; then
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "${command_options[$command]}" -- "$cur"))
-        elif [[ $command == history && $prev == -n ]]; then
+        elif [[ ($command == history && $prev == -n) || ($command == update && $prev == --count) ]]; then
             # A count: nothing to guess.
             return
         elif [[ " $takes_image " == *" $command "* ]]; then

@@ -25,9 +25,9 @@ OpenedFile OpenSystemFile(const std::u16string& fileName)
     linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(narrow->c_str(), O_RDONLY, error, mode);
     if (!fd.valid()) return OpenedFile::Refused(linuxhost::OpenProblem(error, mode));
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return OpenedFile::Refused(std::strerror(errno));
+    if (::fstat(fd.get(), &info) != 0) return OpenedFile::Refused(linuxhost::ErrnoText(errno));
     UniqueFile stream(::fdopen(fd.get(), "rb"));
-    if (stream == nullptr) return OpenedFile::Refused(std::strerror(errno));
+    if (stream == nullptr) return OpenedFile::Refused(linuxhost::ErrnoText(errno));
     fd.release();
     return {std::move(stream), static_cast<std::uint64_t>(info.st_size), {}};
 }

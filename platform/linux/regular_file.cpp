@@ -43,7 +43,9 @@ bool WaitingAgain(int fd)
     return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
-std::string OpenProblem(int error, mode_t mode) { return error != 0 ? std::strerror(error) : KindProblem(mode); }
+std::string ErrnoText(int error) { return error == EISDIR ? KindProblem(S_IFDIR) : std::strerror(error); }
+
+std::string OpenProblem(int error, mode_t mode) { return error != 0 ? ErrnoText(error) : KindProblem(mode); }
 
 std::string KindProblem(mode_t mode)
 {

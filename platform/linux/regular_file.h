@@ -19,6 +19,9 @@ UniqueFd OpenRegularFile(const char* name, int flags, int& error, mode_t& mode);
 // "is a folder", "is a FIFO", ... for a mode that is not a regular file's.
 std::string KindProblem(mode_t mode);
 
+// The system's words for `error`, but a folder is told as the kind check tells it.
+std::string ErrnoText(int error);
+
 // Why OpenRegularFile refused: the system's words for `error`, else the kind.
 std::string OpenProblem(int error, mode_t mode);
 
