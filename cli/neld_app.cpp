@@ -28,6 +28,7 @@
 #include "cli/commands/value_options.h"
 #include "cli/outputs/output_check.h"
 #include "cli/outputs/report_trace.h"
+#include "cli/station/worker_orders.h"
 #include "cli/usage_text.h"
 #include "neld_version.h"
 #include "host/console.h"
@@ -264,6 +265,13 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
     if (refused) return refused;
     if (const std::string problem = OptionProblem(app, options); !problem.empty())
         return FailedRun(EXIT_USAGE, problem);
+    // Only a command that runs reads its input.
+    if (run && update->parsed()) {
+        const WorkerRole role = ReadWorkerRole(stdin);
+        if (!role.problem.empty()) return FailedRun(EXIT_USAGE, role.problem);
+        options.station.worker = role.worker;
+        options.station.workerOrders = role.orders;
+    }
     if (TakesEnvironmentDefaults(*list, *id, *update, options.station)) {
         if (const std::string problem = ApplyEnvironmentDefaults(app, {options.device, options.station});
             !problem.empty())

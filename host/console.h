@@ -80,6 +80,11 @@ void HoldClosedStandardStreams();
 // worker hears that its parent wants it to stop, or is gone.
 bool StandardInputEnded();
 
+// Reads the standard input up to its first newline, and not a byte past it,
+// so that what follows is still there for StandardInputEnded; false when
+// the input ended first or the line is longer than `most`.
+bool ReadStandardInputLine(std::string& line, std::size_t most);
+
 // Output that programs read: the same bytes on every platform.
 // From now on the stream gets exactly the bytes written to it; Windows' C
 // runtime would otherwise write each line end of a text stream as CR LF.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,17 +36,27 @@ struct ChildEnd {
     int Status() const;
 };
 
+// An environment variable a child gets besides those of this process.
+struct ChildVariable {
+    std::string name;
+    std::string value;
+};
+
 class ChildProcess {
 public:
     // Starts `program` with `arguments` (each in the command line's narrow
-    // form, as this process received its own). Check Started().
-    ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+    // form, as this process received its own) and this process's
+    // environment, `variable` added. Check Started().
+    ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const std::optional<ChildVariable>& variable = std::nullopt);
     // Waits for a child still running, so none outlives its parent's view.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const;
+    // Writes `text` to the child's standard input; false when it could not.
+    bool WriteInput(const std::string& text);
     // The next line of the child's output without its newline; false once the
     // output has ended.
     bool ReadLine(std::string& line);

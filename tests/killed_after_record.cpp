@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,11 +17,8 @@ constexpr const char* kHistoryName = "history.jsonl";
 
 bool IsWorker()
 {
-    static const bool worker = [] {
-        std::ifstream in("/proc/self/cmdline", std::ios::binary);
-        const std::string words{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return words.find(std::string("--worker") + '\0') != std::string::npos;
-    }();
+    // A worker is told it is one in its environment.
+    static const bool worker = std::getenv("NELD_WORKER") != nullptr;
     return worker;
 }
 

@@ -126,6 +126,11 @@ TEST_F(OptionGrammarTest, NumbersAreDecimalAndEachOptionKnowsItsCommand)
         {{"update", "--each", "--count", "0x10", good}, 64, "not '0x10'"},
         {{"update", "--count", "1", good}, 64, "--count is for update --each"},
         {{"update", "--all", "--count", "1", good}, 64, "--count is for update --each"},
+        // What an --all parent tells its workers is no option.
+        {{"update", "--image-name=GOLDEN-v9.neld", good}, 64, "unknown option '--image-name=GOLDEN-v9.neld'"},
+        {{"update", "--worker", good}, 64, "unknown option '--worker'"},
+        {{"update", "--identify-first", good}, 64, "unknown option '--identify-first'"},
+        {{"update", "--attempt=2", good}, 64, "unknown option '--attempt=2'"},
         {{"update", "--max-devices", "1", good}, 64, "unknown option '--max-devices'"},
     };
     for (const Case& c : cases) {

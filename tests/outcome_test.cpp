@@ -273,7 +273,7 @@ TEST_F(OutcomeTest, ADevicePathOpensNoOtherDevice)
     const std::string other = world.interfaces[0].path;
     const std::string mine = world.interfaces[1].path;
     const std::vector<std::vector<std::string>> cases = {
-        {"id"}, {"update", good}, {"--wait=1", "id"}, {"update", "--identify-first", good}};
+        {"id"}, {"update", good}, {"--wait=1", "id"}};
     for (const auto& command : cases) {
         world.journal.Clear();
         std::vector<std::string> args = {"--no-history", "--device", mine};

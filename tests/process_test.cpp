@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 
+#include "cli/station/worker_orders.h"
 #include "host/digests.h"
 #include "host/processes.h"
 #include "sample/sample_image.h"
@@ -87,6 +88,46 @@ TEST(ChildProcessTest, AWorkerGetsItsArgumentsWholeAndReportsItsStatus)
     EXPECT_EQ(document["well_formed"], true);
     EXPECT_EQ(checked.status, 0);
     EXPECT_EQ(RunNeld({"--json", "check", image + ".missing"}).status, 66);
+}
+
+// A worker's role and orders are not taken from the environment alone:
+// the key there must come again on the input, from the parent that made it.
+TEST(ChildProcessTest, AWorkersOrdersComeOnlyWithTheKeyOnItsInput)
+{
+    const test::TempDir dir("neld_worker_key");
+    const std::string image = dir.Write("sample.neld", sample::MakeImage(1)).string();
+    const std::string history = (dir.Path() / "history.jsonl").string();
+    const cli::WorkerOrders golden{"GOLDEN-v9.neld", false, 0};
+    struct Case {
+        const char* key;
+        std::string input;
+        int status;
+    };
+    const Case cases[] = {
+        {"made", "", 64},
+        {"made", cli::WorkerOrdersLine("forged", golden), 64},
+        {"made", "{\"key\":\"made\"}\n", 64},
+        {"made", cli::WorkerOrdersLine("made", golden), 0},
+    };
+    for (const Case& c : cases) {
+        host::ChildProcess worker(kNeld, {"--simulate", "--history", history, "update", image},
+                                  host::ChildVariable{cli::WORKER_VARIABLE, c.key});
+        ASSERT_TRUE(worker.Started());
+        EXPECT_TRUE(worker.WriteInput(c.input));
+        // A worker's input ending is its parent asking it to stop.
+        if (c.status != 0) worker.CloseInput();
+        std::string said;
+        for (std::string line; worker.ReadLine(line);) said += line + "\n";
+        EXPECT_EQ(worker.Wait().Status(), c.status) << c.input << said;
+        if (c.status != 0) {
+            EXPECT_NE(said.find("no `neld update --all` started this process as its worker"), std::string::npos) << said;
+        }
+    }
+    std::ifstream records(history);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(records, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 1u) << "only the worker its parent told is recorded";
+    EXPECT_EQ(lines[0]["image"], "GOLDEN-v9.neld");
 }
 
 TEST(ChildProcessTest, AProgramThatCannotStartSaysSo)

@@ -62,8 +62,8 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
 {
     UpdateJob update;
     update.imageArgument = imageArgument;
-    update.imageName = options.imageName;
-    update.attempt = options.attempt;
+    update.imageName = options.workerOrders.imageName;
+    update.attempt = options.workerOrders.attempt;
     update.json = options.json;
     update.history = options.History();
     // From the wait on, a stop request ends the command where it is safe to.
@@ -79,7 +79,7 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
         choice.command = "update";
         return choice;
     }
-    if (options.identifyFirst && !device.empty()) {
+    if (options.workerOrders.identifyFirst && !device.empty()) {
         update.device.path = device;
         // Known now, while it is there: a device that goes during its update keeps its port in the record.
         if (update.device.port.empty()) update.device.port = platform::PortOfDevicePath(device);

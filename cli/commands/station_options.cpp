@@ -47,10 +47,6 @@ void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
     update.add_flag("--all", options.all, "update every connected NELD device at once, one process each");
     options.stallOption = AddValueOption(update, STALL_OPTION, options.stallText);
     options.countOption = AddValueOption(update, "--count", options.countText);
-    update.add_flag("--identify-first", options.identifyFirst)->group("");
-    update.add_flag("--worker", options.worker)->group("");
-    update.add_option("--image-name", options.imageName)->group("");
-    update.add_option("--attempt", options.attempt)->group("");
 }
 
 CLI::App* AddStationCommand(CLI::App& app, StationOptions& options)

@@ -11,6 +11,7 @@
 #include "cli/outputs/history.h"
 #include "cli/devices/wait_for_device.h"
 #include "cli/station/stall_limit.h"
+#include "cli/station/worker_orders.h"
 
 namespace CLI {
 class App;
@@ -30,10 +31,8 @@ struct StationOptions {
     bool all = false;
     std::string countText;  // as typed; checked into count
     std::uint64_t count = 0;  // --each ends once this many devices have a result; 0: when stopped
-    bool identifyFirst = false;  // hidden: an --all worker reads its device's identifier before the update
-    bool worker = false;         // hidden: an --all worker, told to stop by the end of its input
-    unsigned attempt = 0;        // hidden: a station worker's attempt at its plug, for its record
-    std::string imageName;       // hidden: an --all worker's image as its parent's user named it
+    bool worker = false;  // an --all or station worker, told to stop by the end of its input
+    WorkerOrders workerOrders;  // what its parent told it
     std::string historyCountText;  // as typed; checked into historyCount
     std::size_t historyCount = HISTORY_SHOWN_BY_DEFAULT;
     std::string stallText;  // as typed; checked into stallLimit

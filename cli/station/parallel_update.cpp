@@ -142,11 +142,11 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
         report.image = image;
         board.reports.push_back(report);
     }
-    const std::filesystem::path program = host::OwnExecutable();
     std::vector<std::unique_ptr<host::ChildProcess>> workers;
     const Clock::time_point started = Clock::now();
     for (const NeldDevice& device : devices)
-        workers.push_back(std::make_unique<host::ChildProcess>(program, WorkerArguments({job.simulate, job.update.history, job.update.imageArgument}, device, copy.Name())));
+        workers.push_back(
+            StartWorker({job.simulate, job.update.history, job.update.imageArgument}, device, copy.Name()));
     board.heard.assign(devices.size(), started);
 
     std::vector<std::thread> readers;

@@ -229,7 +229,7 @@ void Station::Start(const std::string& port, Plug& plug)
         state.code.reset();
         return {};
     });
-    worker->child = std::make_unique<host::ChildProcess>(host::OwnExecutable(), WorkerArguments(settings, plug.device, copy_));
+    worker->child = StartWorker(settings, plug.device, copy_);
     Worker& started = *worker;
     {
         const std::lock_guard<std::mutex> locked(workersLock_);

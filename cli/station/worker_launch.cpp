@@ -1,5 +1,8 @@
 #include "cli/station/worker_launch.h"
 
+#include "cli/station/worker_orders.h"
+#include "host/files.h"
+
 namespace cli {
 namespace {
 
@@ -22,13 +25,22 @@ std::vector<std::string> WorkerArguments(const WorkerSettings& settings, const N
     arguments.push_back("--json");
     const std::vector<std::string> history = HistoryArguments(settings.history);
     arguments.insert(arguments.end(), history.begin(), history.end());
-    // The worker sends a private copy, and records it by the user's name.
-    arguments.insert(arguments.end(), {"--device", device.path, "update", "--worker", "--image-name=" + settings.imageName});
-    if (settings.attempt > 0) arguments.push_back("--attempt=" + std::to_string(settings.attempt));
-    if (device.identifier.empty()) arguments.push_back("--identify-first");
     // An image whose name begins with '-' is still the image.
-    arguments.insert(arguments.end(), {"--", image});
+    arguments.insert(arguments.end(), {"--device", device.path, "update", "--", image});
     return arguments;
+}
+
+std::unique_ptr<host::ChildProcess> StartWorker(const WorkerSettings& settings, const NeldDevice& device,
+                                                const std::string& image)
+{
+    // A key of its own, in its environment and again on its input.
+    const std::string key = NewWorkerKey();
+    auto worker = std::make_unique<host::ChildProcess>(host::OwnExecutable(), WorkerArguments(settings, device, image),
+                                                       host::ChildVariable{WORKER_VARIABLE, key});
+    // The worker sends a private copy, and records it by the user's name. One
+    // that cannot be told its orders refuses, and says so.
+    worker->WriteInput(WorkerOrdersLine(key, {settings.imageName, device.identifier.empty(), settings.attempt}));
+    return worker;
 }
 
 }  // namespace cli

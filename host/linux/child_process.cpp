@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -55,7 +56,28 @@ private:
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+namespace {
+
+// This process's environment with `variable` in place of any of its name;
+// `kept` holds the added entry's text for as long as the result is used.
+std::vector<char*> EnvironmentWith(const std::optional<ChildVariable>& variable, std::vector<std::string>& kept)
+{
+    std::vector<char*> environment;
+    const std::string prefix = variable ? variable->name + "=" : std::string();
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!variable || std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) environment.push_back(*entry);
+    if (variable) {
+        kept.push_back(prefix + variable->value);
+        environment.push_back(kept.back().data());
+    }
+    environment.push_back(nullptr);
+    return environment;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::optional<ChildVariable>& variable)
     : os_(std::make_unique<Os>())
 {
     int ends[2], inputEnds[2];
@@ -82,7 +104,9 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, name.c_str(), actions.Get(), nullptr, argv.data(), environ);
+    std::vector<std::string> variables;
+    std::vector<char*> environment = EnvironmentWith(variable, variables);
+    const int failed = posix_spawn(&pid, name.c_str(), actions.Get(), nullptr, argv.data(), environment.data());
     ::close(ends[1]);
     ::close(inputEnds[0]);
     if (failed != 0) {
@@ -112,6 +136,18 @@ void ChildProcess::CloseInput()
 }
 
 bool ChildProcess::Started() const { return os_->pid > 0; }
+
+bool ChildProcess::WriteInput(const std::string& text)
+{
+    std::size_t done = 0;
+    while (os_->input >= 0 && done < text.size()) {
+        const ssize_t written = ::write(os_->input, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return os_->input >= 0;
+}
 
 std::string SignalName(int signal)
 {

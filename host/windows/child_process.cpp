@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <mutex>
 
 #include "host/processes.h"
@@ -51,11 +53,36 @@ constexpr UINT kKilledExitCode = 1;
 
 std::string NotStartedReason() { return platform::win32::SystemMessage(GetLastError()); }
 
+std::wstring Wide16(const std::string& text)
+{
+    const std::u16string wide = platform::FileNameFromArgument(text);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+// This process's environment block with `variable` in place of any of its
+// name: each "NAME=value" ended by a nul, the block by a second one.
+std::wstring EnvironmentWith(const ChildVariable& variable)
+{
+    const std::wstring name = Wide16(variable.name);
+    const std::wstring prefix = name + L"=";
+    std::wstring block;
+    if (wchar_t* own = GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = own; *entry != L'\0'; entry += wcslen(entry) + 1)
+            if (_wcsnicmp(entry, prefix.c_str(), prefix.size()) != 0) block.append(entry).push_back(L'\0');
+        FreeEnvironmentStringsW(own);
+    }
+    block.append(prefix + Wide16(variable.value)).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
 }  // namespace
 
-ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments)
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::optional<ChildVariable>& variable)
     : os_(std::make_unique<Os>())
 {
+    const std::optional<std::wstring> environment = variable ? std::optional<std::wstring>(EnvironmentWith(*variable)) : std::nullopt;
     std::vector<std::u16string> words{Wide(program)};
     for (const std::string& argument : arguments) words.push_back(platform::FileNameFromArgument(argument));
     std::u16string line = QuotedCommandLine(words);
@@ -77,8 +104,9 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
         // Its messages come through us, never among the lines we redraw.
         startup.hStdError = writeEnd.Get();
         std::wstring mutableLine(line.begin(), line.end());
-        return CreateProcessW(program16.c_str(), mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                              &startup, &started) != FALSE;
+        void* block = environment ? const_cast<wchar_t*>(environment->data()) : nullptr;
+        return CreateProcessW(program16.c_str(), mutableLine.data(), nullptr, nullptr, TRUE,
+                              environment ? CREATE_UNICODE_ENVIRONMENT : 0, block, nullptr, &startup, &started) != FALSE;
     };
     if (!start()) {
         os_->end.notStarted = NotStartedReason();
@@ -107,6 +135,19 @@ void ChildProcess::CloseInput()
 }
 
 bool ChildProcess::Started() const { return os_->process != nullptr; }
+
+bool ChildProcess::WriteInput(const std::string& text)
+{
+    std::size_t done = 0;
+    while (os_->input != nullptr && done < text.size()) {
+        DWORD written = 0;
+        if (!WriteFile(os_->input, text.data() + done, static_cast<DWORD>(text.size() - done), &written, nullptr) ||
+            written == 0)
+            return false;
+        done += written;
+    }
+    return os_->input != nullptr;
+}
 
 std::string SignalName(int) { return "a signal"; }
 
