@@ -15,6 +15,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kSparseFileSize = 200ull * 1024 * 1024;
+// Far more than could be read in the test's time: refused for its size alone.
+// MinGW's resize_file stops at 2 GiB, so there it is the sparse file above.
+#if defined(_WIN32)
+constexpr std::uint64_t kHugeSparseFileSize = kSparseFileSize;
+#else
+constexpr std::uint64_t kHugeSparseFileSize = 1ull << 40;
+#endif
 
 class ImageCheckTest : public test::UpdateTest {
 protected:
@@ -58,6 +65,9 @@ TEST_F(ImageCheckTest, CheckTellsTheWholeFileAndWhyItCannotBeSent)
         {130000, 2, ": 130000 bytes, 3713 records, 59 groups\n" + tooLong},
         {130022, 2, ": 130022 bytes, 3714 records, 59 groups\n" + tooLong},
         {kSparseFileSize, 2, ": 209715200 bytes, 5991861 records, 93623 groups\n" + tooLong},
+#if !defined(_WIN32)
+        {kHugeSparseFileSize, 2, ": 1099511627776 bytes, 31414617935 records, 490853406 groups\n" + tooLong},
+#endif
     };
     for (const auto& c : cases) {
         const test::CapturedConsole captured;
@@ -72,7 +82,7 @@ TEST_F(ImageCheckTest, CheckTellsTheWholeFileAndWhyItCannotBeSent)
 TEST_F(ImageCheckTest, UpdateOfAMalformedImageGivesTheReasonCheckGives)
 {
     AddDevice();
-    for (const std::uint64_t size : {std::uint64_t{100}, std::uint64_t{130000}, kSparseFileSize}) {
+    for (const std::uint64_t size : {std::uint64_t{100}, std::uint64_t{130000}, kSparseFileSize, kHugeSparseFileSize}) {
         const std::string file = File(size);
         ASSERT_EQ(Neld({"check", file}), 2);
         const std::string checked = console.Out();

@@ -20,6 +20,7 @@
 #include "host/digests.h"
 #include "host/files.h"
 #include "neld_fixture.h"
+#include "update/Filedata.h"
 
 namespace {
 
@@ -251,7 +252,8 @@ TEST_F(RunFilesTest, EveryFileARunWillWriteIsRefusedBeforeAnythingIsSentWhenItCa
 #endif
 
 // Size and SHA-256 are the whole file's as the user named it, in every form
-// that tells them, though only the buffer's worth is ever loaded.
+// that tells them, though only the buffer's worth is ever loaded; a file too
+// long for the buffer is refused by its size, unread, so its digest is unknown.
 TEST_F(RunFilesTest, EveryFormTellsTheWholeFile)
 {
     AddDevice();
@@ -265,7 +267,8 @@ TEST_F(RunFilesTest, EveryFormTellsTheWholeFile)
         std::vector<std::uint8_t> bytes = sample::MakeImage(1);
         bytes.resize(c.size, 0x5A);
         const std::string image = dir.Write("image.neld", bytes).string();
-        const std::string digest = HexDigest(std::string(bytes.begin(), bytes.end()));
+        const nlohmann::json digest =
+            c.size <= IMAGE_BUFFER_SIZE ? nlohmann::json(HexDigest(std::string(bytes.begin(), bytes.end()))) : nullptr;
         const std::string row = std::to_string(c.size);
 
         Neld({"check", image});

@@ -27,10 +27,13 @@ bool ReadRest(std::FILE* stream, std::uint64_t& fileSize, const FileBytesSink& s
 
 constexpr const char* kReadFailed = "a read failed";
 
+// What follows the first read: the stream, the bytes read, and the file's
+// size at the open.
+using RestOfFile = std::function<bool(std::FILE*, const std::uint8_t*, std::size_t, std::uint64_t)>;
+
 // One read only: a longer file is cut at the buffer's size. `rest`, when
 // given, reads on to the end of the file before anything is loaded.
-bool LoadFrom(const std::u16string& fileName, const std::function<bool(std::FILE*, const std::uint8_t*, std::size_t)>& rest,
-              std::string& problem)
+bool LoadFrom(const std::u16string& fileName, const RestOfFile& rest, std::string& problem)
 {
     platform::OpenedFile file = platform::OpenFileForReading(fileName);
     if (file.stream == nullptr) {
@@ -41,7 +44,7 @@ bool LoadFrom(const std::u16string& fileName, const std::function<bool(std::FILE
     // loaded before as it was, as a file that cannot be opened does.
     const std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[IMAGE_BUFFER_SIZE]);
     const std::size_t count = std::fread(scratch.get(), 1, IMAGE_BUFFER_SIZE, file.stream.get());
-    if (std::ferror(file.stream.get()) != 0 || (rest && !rest(file.stream.get(), scratch.get(), count))) {
+    if (std::ferror(file.stream.get()) != 0 || (rest && !rest(file.stream.get(), scratch.get(), count, file.size))) {
         problem = kReadFailed;
         return false;
     }
@@ -56,9 +59,15 @@ bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const Fi
                std::string& problem)
 {
     std::uint64_t size = 0;
-    const bool loaded = LoadFrom(fileName, [&](std::FILE* stream, const std::uint8_t* first, std::size_t count) {
+    const bool loaded = LoadFrom(fileName, [&](std::FILE* stream, const std::uint8_t* first, std::size_t count,
+                                               std::uint64_t openedSize) {
         size = count;
         sink(first, count);
+        // Too long for the buffer by its size alone: not read any further.
+        if (count == IMAGE_BUFFER_SIZE && openedSize > IMAGE_BUFFER_SIZE) {
+            size = openedSize;
+            return true;
+        }
         return count < IMAGE_BUFFER_SIZE || ReadRest(stream, size, sink);
     }, problem);
     if (loaded) fileSize = size;

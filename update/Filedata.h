@@ -47,9 +47,13 @@ bool LoadImage(const std::u16string& fileName);
 // Every byte of a file, in order, as it is read.
 using FileBytesSink = std::function<void(const std::uint8_t* bytes, std::size_t length)>;
 
-// LoadImage that reads on to the end of a file longer than the buffer, from
-// the same open, so `fileSize` and the bytes given to `sink` are the whole
-// file's. What is loaded is still only the first IMAGE_BUFFER_SIZE bytes.
+// LoadImage that tells the whole file's size and hands its bytes to `sink`.
+// A file that the system says is longer than the buffer is not read past it
+// (it is refused for its length alone): `fileSize` is then the size the open
+// saw, and `sink` had only the buffer's worth. Otherwise it reads on to the
+// end of the file, from the same open, so `fileSize` and the bytes given to
+// `sink` are the whole file's. What is loaded is only the first
+// IMAGE_BUFFER_SIZE bytes.
 // On failure `problem` says why, where the system told.
 bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink,
                std::string& problem);

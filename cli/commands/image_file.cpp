@@ -24,7 +24,9 @@ std::string LoadImageFile(const std::string& imageArgument)
                    [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); }, problem))
         return "cannot open '" + imageArgument + "'" + (problem.empty() ? "" : ": " + problem);
     const auto digest = hasher.Finish();
-    Loaded() = ImageFile{size, digest ? host::Sha256Hex(*digest) : std::string()};
+    // A file too long for the buffer was not read whole: its digest is unknown.
+    const bool readWhole = size <= IMAGE_BUFFER_SIZE;
+    Loaded() = ImageFile{size, digest && readWhole ? host::Sha256Hex(*digest) : std::string()};
     return {};
 }
 
