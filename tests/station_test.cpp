@@ -67,7 +67,7 @@ TEST_F(StationTest, APlugOnAnyPortIsTakenWhileAnotherStillHoldsItsFinishedDevice
     auto b = AddDevice(kB);
     const std::string image = Image("image.neld", 5);
     // Neither is ever unplugged: each is updated once, one after the other.
-    EXPECT_EQ(Neld({"--json", "--history", history, "update", "--each", "--max-devices", "2", image}), 0);
+    EXPECT_EQ(Neld({"--json", "--history", history, "update", "--each", "--count", "2", image}), 0);
     EXPECT_EQ(a->Starts(), 1u);
     EXPECT_EQ(b->Starts(), 1u);
     EXPECT_EQ(HistoryLines().size(), 2u);
