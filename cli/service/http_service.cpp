@@ -373,8 +373,7 @@ void HttpService::Impl::ServeEvents(const httplib::Request& req, httplib::Respon
     }
     if (!TakeEventSlot()) return Refuse(res, kTooManyRequests, "too many event streams are open");
     // Without Last-Event-ID a stream starts with what happens next.
-    const EventsSince buffered = station_->WaitEventsAfter(0, std::chrono::milliseconds(0));
-    const std::uint64_t newest = buffered.events.empty() ? 0 : buffered.events.back().id;
+    const std::uint64_t newest = station_->LatestEventId();
     const bool resumed = after.has_value() && *after <= newest;
     const bool renumbered = after.has_value() && *after > newest;
     if (!resumed) after = newest;

@@ -37,6 +37,10 @@ public:
     // there is none yet, and returns empty when it ran out or the station ended.
     virtual EventsSince WaitEventsAfter(std::uint64_t afterId, std::chrono::milliseconds timeout) const = 0;
 
+    // The id of the latest event, 0 before the first: where a new reader of
+    // the events starts, without a copy of all that is buffered.
+    virtual std::uint64_t LatestEventId() const = 0;
+
     // Now: as a stop request (SIGINT) does. Drain: no new device is taken, and
     // the station ends once the running ones are done.
     virtual void RequestStop(StopMode mode) = 0;

@@ -155,6 +155,12 @@ EventsSince StationState::WaitEventsAfter(std::uint64_t afterId, std::chrono::mi
     return since;
 }
 
+std::uint64_t StationState::LatestEventId() const
+{
+    std::unique_lock<std::mutex> locked(lock_);
+    return lastId_;
+}
+
 void StationState::RequestStop(StopMode mode)
 {
     {

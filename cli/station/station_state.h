@@ -78,6 +78,7 @@ public:
 
     Json State() const override;
     EventsSince WaitEventsAfter(std::uint64_t afterId, std::chrono::milliseconds timeout) const override;
+    std::uint64_t LatestEventId() const override;
     void RequestStop(StopMode mode) override;
     bool SetPaused(const std::string& port, bool paused) override;
 

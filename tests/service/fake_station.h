@@ -34,6 +34,12 @@ public:
         return since;
     }
 
+    std::uint64_t LatestEventId() const override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lastId_;
+    }
+
     void RequestStop(cli::StopMode mode) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
