@@ -108,15 +108,16 @@ TEST_F(MainWindowTest, OpenEnablesUpdateOnlyForAFileThatOpens)
         std::optional<std::u16string> answer;
         bool updateEnabled;
         std::uint32_t length;
+        std::vector<std::string> told;  // sounds and status after the click
     } cases[] = {
-        {"cancel at start", false, std::nullopt, false, 0},
-        {"cancel with an image loaded", true, std::nullopt, true, static_cast<std::uint32_t>(earlier.size())},
-        {"missing file at start", false, missing, false, 0},
-        {"missing file with an image loaded", true, missing, true,
-         static_cast<std::uint32_t>(earlier.size())},
-        {"empty file", false, WriteImage("empty.neld", {}), true, 0},
+        {"cancel at start", false, std::nullopt, false, 0, {}},
+        {"cancel with an image loaded", true, std::nullopt, true, static_cast<std::uint32_t>(earlier.size()), {}},
+        {"missing file at start", false, missing, false, 0, {"MessageBeep 0"}},
+        {"missing file with an image loaded", true, missing, true, static_cast<std::uint32_t>(earlier.size()),
+         {"MessageBeep 0"}},
+        {"empty file", false, WriteImage("empty.neld", {}), true, 0, {"ui Button1.Enabled=true"}},
         {"folder with an image loaded", true, files.Path().u16string(), true,
-         static_cast<std::uint32_t>(earlier.size())},
+         static_cast<std::uint32_t>(earlier.size()), {"MessageBeep 0"}},
     };
     for (const auto& c : cases) {
         vcl::Application->DestroyForms();
@@ -130,8 +131,10 @@ TEST_F(MainWindowTest, OpenEnablesUpdateOnlyForAFileThatOpens)
         Click(*Form1->Button2);
         EXPECT_EQ(Form1->Button1->Enabled.Get(), c.updateEnabled) << c.what;
         EXPECT_EQ(imageLength, c.length) << c.what;
-        // Nothing is reported, whatever happened.
-        EXPECT_EQ(world.journal.Count(sim::Call::MessageBeep) + world.journal.Count(sim::Call::Beep), 0u) << c.what;
+        // A file that does not open is told by the plain beep alone; nothing else changes.
+        std::vector<std::string> told = UiAndSoundsFrom("ui click Button2");
+        told.erase(told.begin(), told.begin() + std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(told.size())));
+        EXPECT_EQ(told, c.told) << c.what << " (after the click and the dialog)";
         EXPECT_EQ(Form1->Label2->Caption, "Статус") << c.what;
     }
 }

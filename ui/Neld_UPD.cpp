@@ -74,4 +74,8 @@ void TForm1::Button2Click(TObject* /*Sender*/)
 {
     if (!OpenDialog1->Execute()) return;
     if (LoadImage(OpenDialog1->FileName)) Button1->Enabled = true;
+    // A chosen file that does not open is told by the plain beep, as a failed
+    // read ID is, so the operator does not take the image loaded before
+    // (which stays, with Button1) for the one just chosen.
+    else platform::MessageBeep(PLAIN_BEEP);
 }

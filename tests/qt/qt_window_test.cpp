@@ -161,7 +161,7 @@ TEST_F(QtWindowTest, OpenAndUpdateTheSampleImage)
     EXPECT_EQ(offered, QStringList{"*.neld (*.neld)"});
     EXPECT_FALSE(Control<QPushButton>("Button1").isEnabled());
 
-    // The dialog takes a name of no file; the load then fails silently.
+    // The dialog takes a name of no file; the load then fails, told by the plain beep.
     OpenInDialog(QString::fromStdU16String((files.Path() / "missing.neld").u16string()));
     EXPECT_FALSE(Control<QPushButton>("Button1").isEnabled());
 

@@ -26,13 +26,16 @@ private:
 class LabelPeer : public WidgetPeer {
 public:
     explicit LabelPeer(QLabel& label) : WidgetPeer(label), label_(label) {}
+    // Grown before it takes the text, then painted again whole, so the text is
+    // never drawn cut at the old width.
     void SetText(const std::string& text) override
     {
+        FitToText(ToQt(text));
         label_.setText(ToQt(text));
-        FitToText();
+        label_.update();
     }
     // The label is as wide as its text (AutoSize); its height is the form's text height.
-    void FitToText() { label_.resize(label_.fontMetrics().horizontalAdvance(label_.text()), label_.height()); }
+    void FitToText(const QString& text) { label_.resize(label_.fontMetrics().horizontalAdvance(text), label_.height()); }
 
 private:
     QLabel& label_;
@@ -90,7 +93,7 @@ std::unique_ptr<ControlPeer> BuildControl(const ComponentDescription& row, TComp
         label.setTextFormat(Qt::PlainText);
         label.setText(TextOf(row));
         auto peer = std::make_unique<LabelPeer>(label);
-        peer->FitToText();
+        peer->FitToText(label.text());
         return peer;
     }
     case ComponentClass::Button: {

@@ -30,14 +30,17 @@ protected:
 };
 
 // A label sizes itself to its text (AutoSize), keeping its top-left corner.
+// It grows before it takes the text, and is painted again whole after: the
+// text set at the old width would stay cut there ("Ошибка" without its code).
 class LabelPeer : public WindowPeer {
 public:
     LabelPeer(HWND window, HFONT font) : WindowPeer(window), font_(font) {}
 
     void SetText(const std::string& text) override
     {
-        WindowPeer::SetText(text);
         FitToText(ToWide(text));
+        WindowPeer::SetText(text);
+        InvalidateRect(window_, nullptr, TRUE);
     }
 
     void FitToText(std::wstring text)
