@@ -39,6 +39,8 @@ protected:
             {"--stall", {{"--no-history", "update", "--all"}, {good}, {"--no-history", "update", "--all"}, 66}},
             {"--retries", {{"--no-history", "station"}, {good}, {"--no-history", "station"}, 66}},
             {"--sha256", {{"--no-history", "station"}, {good}, {"--no-history", "station"}, 66}},
+            {"--listen", {{"--no-history", "station"}, {good}, {"--no-history", "station"}, 66}},
+            {"--token-file", {{"--no-history", "station"}, {good}, {"--no-history", "station"}, 66}},
         };
     }
 

@@ -26,6 +26,10 @@ constexpr ValueOption kValueOptions[] = {
     {"--stall", "SECONDS", "a number of seconds", "update --all, station: end a worker that shows no progress for SECONDS",
      false},
     {"--retries", "N", "a number of attempts", "start a failed update again up to N times while the device stays", false},
+    {"--listen", "HOST:PORT", "an address as HOST:PORT",
+     "serve the HTTP API, its events, metrics and page on HOST:PORT (0: a free port)", false},
+    {"--token-file", "FILE", "a file name", "the token that stop, pause and resume need (Authorization: Bearer)",
+     false},
     {"--sha256", "HEX", "the 64 hex digits of an image's SHA-256", "refuse to start unless the image has this SHA-256",
      false},
 };

@@ -2,14 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/commands/value_options.h"
+
 namespace cli {
 
 void AddServiceOptions(CLI::App& station, ServiceOptions& options)
 {
-    station.add_option("--listen", options.listenText, "serve the HTTP API, its events, metrics and page on HOST:PORT (0: a free port)")
-        ->option_text("HOST:PORT");
-    station.add_option("--token-file", options.tokenFile, "the token that stop, pause and resume need (Authorization: Bearer)")
-        ->option_text("FILE");
+    AddValueOption(station, "--listen", options.listenText);
+    AddValueOption(station, "--token-file", options.tokenFile);
     station.add_flag("--read-open", options.readOpen, "let anyone read the state, events, metrics and page on any address");
 }
 
