@@ -172,6 +172,7 @@ TEST_F(RunFilesTest, EveryFileARunWillWriteIsRefusedBeforeAnythingIsSentWhenItCa
     ASSERT_EQ(chmod((dir.Path() / "read_only.jsonl").c_str(), 0444), 0);
     fs::create_directory(dir.Path() / "closed_home");
     ASSERT_EQ(chmod((dir.Path() / "closed_home").c_str(), 0555), 0);
+    fs::create_symlink("no_such_folder/h.jsonl", dir.Path() / "dangling.jsonl");
     host::WrittenFile held = host::CreateFileForWriting((dir.Path() / "held.trace").u16string());
     ASSERT_TRUE(held.stream);
 
@@ -190,6 +191,8 @@ TEST_F(RunFilesTest, EveryFileARunWillWriteIsRefusedBeforeAnythingIsSentWhenItCa
         {"history /dev/full", Output::History, "/dev/full", false, false, "is a device"},
         {"history read-only", Output::History, "read_only.jsonl", true, false, "Permission denied"},
         {"history in a folder it cannot write", Output::History, "closed_home/h.jsonl", true, false, "Permission denied"},
+        {"history a link into a folder that does not exist", Output::History, "dangling.jsonl", false, false,
+         "No such file or directory"},
         {"history on a read-only file system", Output::History, "mounted/h.jsonl", false, true, "Read-only file system"},
         {"trace of mode 000", Output::Trace, "mode000.trace", true, false, "Permission denied"},
         {"trace a folder", Output::Trace, "folder", false, false, "is a folder"},
