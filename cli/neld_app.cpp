@@ -41,6 +41,7 @@ namespace cli {
 namespace {
 
 constexpr const char* kVersion = "neld " NELD_VERSION;
+constexpr const char* kAbout = "Reads the identifier of a NELD device and updates its firmware from a .neld image.";
 
 struct Options {
     bool simulate = false;
@@ -219,13 +220,19 @@ RunOutcome ParseFailure(const CLI::App& app, const CLI::ParseError& e, const std
     return failed;
 }
 
-// Parses and checks the command line, then runs what it asks for unless
-// `run` is false. Nothing when it has not run and nothing ended it. `json`
-// tells whether the command line asked for JSON, as far as it was read.
-std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Console& console, Options& options,
-                                     bool run, bool& json)
+// The commands of the command line, each as CLI11 parsed it.
+struct Commands {
+    CLI::App* list;
+    CLI::App* id;
+    CLI::App* check;
+    CLI::App* update;
+    CLI::App* station;
+    CLI::App* history;
+};
+
+// Every option and command of neld into `app`, bound to `options`.
+Commands BuildCommandLine(CLI::App& app, Options& options)
 {
-    CLI::App app{"Reads the identifier of a NELD device and updates its firmware from a .neld image.", "neld"};
     app.set_version_flag("--version", kVersion);
     app.add_flag("--simulate", options.simulate, "use the built-in simulated NELD device instead of real ones");
     AddValueOption(app, "--trace", options.traceFile);
@@ -235,19 +242,31 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
     app.allow_windows_style_options(false);
     app.require_subcommand(1, 1);
     app.footer(ExitStatusText());
-    CLI::App* list = app.add_subcommand("list", "list the HID interfaces and mark the NELD target");
-    list->add_flag("--watch", options.watch, "print each NELD device plugged and unplugged, until interrupted");
-    CLI::App* id = app.add_subcommand("id", "read the device identifier (24 hex digits)");
-    CLI::App* check = app.add_subcommand("check", "check that an image file is well-formed");
-    CLI::App* update = app.add_subcommand("update", "send an image file to the device");
-    check->add_option("FILE", options.imageFile, "the .neld image")->required();
-    update->add_option("FILE", options.imageFile, "the .neld image")->required();
+    Commands commands{};
+    commands.list = app.add_subcommand("list", "list the HID interfaces and mark the NELD target");
+    commands.list->add_flag("--watch", options.watch, "print each NELD device plugged and unplugged, until interrupted");
+    commands.id = app.add_subcommand("id", "read the device identifier (24 hex digits)");
+    commands.check = app.add_subcommand("check", "check that an image file is well-formed");
+    commands.update = app.add_subcommand("update", "send an image file to the device");
+    commands.check->add_option("FILE", options.imageFile, "the .neld image")->required();
+    commands.update->add_option("FILE", options.imageFile, "the .neld image")->required();
     // Production lines: selection, waiting, many devices, JSON, the history.
-    AddStationOptions(app, *update, options.station);
-    CLI::App* station = AddStationCommand(app, options.station);
-    station->add_option("FILE", options.imageFile, "the .neld image")->required();
-    AddServiceOptions(*station, options.service);
-    CLI::App* history = AddHistoryCommand(app, options.station);
+    AddStationOptions(app, *commands.update, options.station);
+    commands.station = AddStationCommand(app, options.station);
+    commands.station->add_option("FILE", options.imageFile, "the .neld image")->required();
+    AddServiceOptions(*commands.station, options.service);
+    commands.history = AddHistoryCommand(app, options.station);
+    return commands;
+}
+
+// Parses and checks the command line, then runs what it asks for unless
+// `run` is false. Nothing when it has not run and nothing ended it. `json`
+// tells whether the command line asked for JSON, as far as it was read.
+std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Console& console, Options& options,
+                                     bool run, bool& json)
+{
+    CLI::App app{kAbout, "neld"};
+    const auto [list, id, check, update, station, history] = BuildCommandLine(app, options);
 
     const std::vector<std::string> words = ParsedWords(app, argc, argv, host::SystemHelpSwitch());
     std::vector<const char*> pointers;
@@ -319,6 +338,14 @@ int RunNeld(int argc, const char* const* argv, const Console& console)
 std::optional<int> CheckCommandLine(int argc, const char* const* argv, const Console& console)
 {
     return ParseAndRun(argc, argv, console, false);
+}
+
+void DescribeCommandLine(const std::function<void(const CLI::App&)>& look)
+{
+    Options options;
+    CLI::App app{kAbout, "neld"};
+    BuildCommandLine(app, options);
+    look(app);
 }
 
 }  // namespace cli

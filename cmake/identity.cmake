@@ -4,11 +4,9 @@
 set(NELD_PACKAGE_NAME neld-updater)
 # Names the desktop entry, the metainfo component and the theme icons alike.
 set(NELD_APP_ID org.neld_updater.updater)
-# The release day, once for the metainfo and the man pages, once as the
-# Debian changelog writes it.
+# The release day, for the metainfo and the man pages (debian/changelog has
+# the packages' own).
 set(NELD_RELEASE_DATE 2026-12-22)
-set(NELD_RELEASE_DATE_RFC2822 "Tue, 22 Dec 2026 12:00:00 +0000")
-set(NELD_MAINTAINER "The NELD_UPDATER developers <neld-updater@users.noreply.invalid>")
 
 set(NELD_VERSION_DIR ${PROJECT_BINARY_DIR}/generated/version)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${NELD_VERSION_DIR}/neld_version.h @ONLY)

@@ -1,25 +1,22 @@
 # The files a Linux desktop reads: the udev rule, the desktop entry, its
-# AppStream metainfo and theme icons, the bash completion, and the sample
-# image the demo and `neld --simulate` can be tried with.
+# AppStream metainfo and theme icons, and the sample image the demo and
+# `neld --simulate` can be tried with.
 
 # Under the prefix: a package for /usr puts it in /usr/lib/udev/rules.d, where
 # udev reads the rules of packages.
-install(FILES linux/70-neld-updater.rules DESTINATION lib/udev/rules.d COMPONENT cli)
+install(FILES linux/70-neld-updater.rules DESTINATION lib/udev/rules.d)
 
 set(desktop_file ${CMAKE_CURRENT_BINARY_DIR}/${NELD_APP_ID}.desktop)
 set(metainfo_file ${CMAKE_CURRENT_BINARY_DIR}/${NELD_APP_ID}.metainfo.xml)
 configure_file(linux/app.desktop.in ${desktop_file} @ONLY)
 configure_file(linux/app.metainfo.xml.in ${metainfo_file} @ONLY)
-install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
-install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
+install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 if(NELD_HICOLOR_DIR)
-  install(DIRECTORY ${NELD_HICOLOR_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor COMPONENT window)
+  install(DIRECTORY ${NELD_HICOLOR_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 endif()
 
-install(FILES completion/neld.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-  RENAME neld COMPONENT cli)
-
 if(NELD_SAMPLE_IMAGE)
-  install(FILES ${NELD_SAMPLE_IMAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/neld COMPONENT cli)
+  install(FILES ${NELD_SAMPLE_IMAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/neld)
 endif()

@@ -17,6 +17,5 @@ add_custom_target(neld_man_pages ALL DEPENDS ${compressed_pages})
 
 # The demo is described on the window's page.
 file(CREATE_LINK NELD_UPDATER.1.gz ${man_dir}/neld_updater_demo.1.gz SYMBOLIC)
-install(FILES ${man_dir}/neld.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
-install(FILES ${man_dir}/NELD_UPDATER.1.gz ${man_dir}/neld_updater_demo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-  COMPONENT window)
+install(FILES ${man_dir}/neld.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${man_dir}/NELD_UPDATER.1.gz ${man_dir}/neld_updater_demo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -27,42 +27,35 @@ private:
     std::vector<std::uint8_t>& out_;
 };
 
-}  // namespace
-
-std::size_t MaskRowBytes(int width) { return (static_cast<std::size_t>(width) + 31) / 32 * 4; }
-
-std::vector<std::uint8_t> EncodeIco(const IconImage& image)
+std::size_t ImageBytes(int side)
 {
-    const int side = image.size;
     const std::size_t pixelBytes = static_cast<std::size_t>(side) * side * kBytesPerPixel;
-    const std::size_t maskBytes = MaskRowBytes(side) * side;
-    const std::size_t imageBytes = BITMAP_HEADER_BYTES + pixelBytes + maskBytes;
+    return BITMAP_HEADER_BYTES + pixelBytes + MaskRowBytes(side) * side;
+}
+
+void WriteEntry(Writer& w, int side, std::size_t offset)
+{
     const std::uint8_t entrySide = side > kLargestByteSize ? 0 : static_cast<std::uint8_t>(side);
-
-    std::vector<std::uint8_t> file;
-    file.reserve(ICO_IMAGE_OFFSET + imageBytes);
-    Writer w(file);
-
-    w.U16(0);  // reserved
-    w.U16(kIconResourceType);
-    w.U16(1);  // one image
-
     w.U8(entrySide);
     w.U8(entrySide);
     w.U8(0);  // no palette
     w.U8(0);  // reserved
     w.U16(1);  // planes
     w.U16(kBitsPerPixel);
-    w.U32(static_cast<std::uint32_t>(imageBytes));
-    w.U32(static_cast<std::uint32_t>(ICO_IMAGE_OFFSET));
+    w.U32(static_cast<std::uint32_t>(ImageBytes(side)));
+    w.U32(static_cast<std::uint32_t>(offset));
+}
 
+void WriteImage(Writer& w, const IconImage& image)
+{
+    const int side = image.size;
     w.U32(static_cast<std::uint32_t>(BITMAP_HEADER_BYTES));
     w.U32(static_cast<std::uint32_t>(side));
     w.U32(static_cast<std::uint32_t>(2 * side));  // colour pixels and mask, stacked
     w.U16(1);  // planes
     w.U16(kBitsPerPixel);
     w.U32(0);  // BI_RGB
-    w.U32(static_cast<std::uint32_t>(pixelBytes + maskBytes));
+    w.U32(static_cast<std::uint32_t>(ImageBytes(side) - BITMAP_HEADER_BYTES));
     w.U32(0);  // no preferred resolution
     w.U32(0);
     w.U32(0);  // no palette
@@ -84,7 +77,28 @@ std::vector<std::uint8_t> EncodeIco(const IconImage& image)
             if (image.at(x, y).a == 0) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         for (const std::uint8_t byte : row) w.U8(byte);
     }
+}
+
+}  // namespace
+
+std::size_t MaskRowBytes(int width) { return (static_cast<std::size_t>(width) + 31) / 32 * 4; }
+
+std::vector<std::uint8_t> EncodeIco(const std::vector<IconImage>& images)
+{
+    std::vector<std::uint8_t> file;
+    Writer w(file);
+    w.U16(0);  // reserved
+    w.U16(kIconResourceType);
+    w.U16(static_cast<std::uint16_t>(images.size()));
+    std::size_t offset = ICO_DIRECTORY_BYTES + ICO_ENTRY_BYTES * images.size();
+    for (const IconImage& image : images) {
+        WriteEntry(w, image.size, offset);
+        offset += ImageBytes(image.size);
+    }
+    for (const IconImage& image : images) WriteImage(w, image);
     return file;
 }
+
+std::vector<std::uint8_t> EncodeIco(const IconImage& image) { return EncodeIco(std::vector<IconImage>{image}); }
 
 }  // namespace res

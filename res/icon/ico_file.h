@@ -1,6 +1,7 @@
-// Wraps one 32-bit picture as a complete .ico file: the icon directory with
-// its one entry, the BITMAPINFOHEADER, the colour pixels bottom row first in
-// BGRA order, and the 1-bit AND mask that marks the transparent pixels.
+// Wraps 32-bit pictures as a complete .ico file: the icon directory with an
+// entry a picture, then for each its BITMAPINFOHEADER, the colour pixels
+// bottom row first in BGRA order, and the 1-bit AND mask that marks the
+// transparent pixels.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@ inline constexpr std::size_t BITMAP_HEADER_BYTES = 40;
 // Bytes of one AND-mask row: one bit a pixel, padded to whole 32-bit words.
 std::size_t MaskRowBytes(int width);
 
+std::vector<std::uint8_t> EncodeIco(const std::vector<IconImage>& images);
 std::vector<std::uint8_t> EncodeIco(const IconImage& image);
 
 }  // namespace res

@@ -1,0 +1,123 @@
+// neld's completion for zsh: one _arguments specification of the options
+// before a command, one of each command's, with the options each rules out.
+#include <set>
+#include <sstream>
+
+#include "packaging/completion/command_line_model.h"
+#include "packaging/completion/script_words.h"
+
+namespace completion {
+namespace {
+
+// A description inside an _arguments spec's brackets.
+std::string Bracketed(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '[' || c == ']' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return "[" + escaped + "]";
+}
+
+// What follows the option's name and description: how its value is given and completed.
+std::string ValueSpec(const Option& option)
+{
+    switch (option.value) {
+    case ValueKind::None: return "";
+    case ValueKind::Attached: return "::" + option.valueName + ":";
+    case ValueKind::Word: return ":" + option.valueName + ":";
+    case ValueKind::File: return ":" + option.valueName + ":_files";
+    }
+    return "";
+}
+
+// How the option's name takes its value: --name=VALUE or the next word.
+std::string NameSuffix(const std::string& name, ValueKind value)
+{
+    const bool isLong = name.rfind("--", 0) == 0;
+    switch (value) {
+    case ValueKind::None: return "";
+    case ValueKind::Attached: return "=-";
+    case ValueKind::Word:
+    case ValueKind::File: return isLong ? "=" : "+";
+    }
+    return "";
+}
+
+// One spec for each name of the option, each ruling out the option's other
+// names and the options it excludes; help rules out everything.
+std::vector<std::string> Specs(const Model& model, const std::string& key, const std::set<std::string>& excluded)
+{
+    const Option& option = model.options.at(key);
+    std::vector<std::string> ruledOut = option.names;
+    for (const std::string& other : excluded)
+        for (const std::string& name : model.options.at(other).names) ruledOut.push_back(name);
+    const std::string exclusion = key == model.help || key == model.version ? "(- *)" : "(" + Joined(ruledOut) + ")";
+    std::vector<std::string> specs;
+    for (const std::string& name : option.names)
+        specs.push_back(PosixQuoted(exclusion + name + NameSuffix(name, option.value) + Bracketed(option.description) +
+                                    ValueSpec(option)));
+    return specs;
+}
+
+void WriteSpecs(std::ostringstream& out, const Model& model, const std::vector<std::string>& options,
+                const std::map<std::string, std::set<std::string>>& excludes, const std::string& indent)
+{
+    for (const std::string& key : options) {
+        const auto excluded = excludes.find(key);
+        for (const std::string& spec : Specs(model, key, excluded == excludes.end() ? std::set<std::string>() : excluded->second))
+            out << indent << spec << "\n";
+    }
+}
+
+}  // namespace
+
+std::string ZshScript(const Model& model)
+{
+    std::ostringstream out;
+    out << "#compdef neld\n"
+        << "# zsh completion for neld. " << GENERATED_NOTE << "\n\n"
+        << "_neld() {\n"
+        << "  local curcontext=$curcontext state state_descr line ret=1\n"
+        << "  typeset -A opt_args\n"
+        << "  local -a before commands options\n"
+        << "  before=(\n";
+    WriteSpecs(out, model, BeforeCommand(model), model.globalExcludes, "    ");
+    out << "  )\n"
+        << "  commands=(\n";
+    for (const Command& command : model.commands)
+        out << "    " << PosixQuoted(command.name + ":" + command.description) << "\n";
+    out << "  )\n"
+        // Options before the command only; after it, the command's own call
+        // sees the whole line, so what was given before it counts there too.
+        << "  _arguments -C -S -A '-*' $before ': :->command' '*: :->argument' && ret=0\n"
+        << "  case $state in\n"
+        << "    command)\n"
+        << "      _describe -t commands 'neld command' commands && ret=0\n"
+        << "      ;;\n"
+        << "    argument)\n"
+        << "      curcontext=${curcontext%:*:*}:neld-$line[1]:\n"
+        << "      case $line[1] in\n";
+    for (const Command& command : model.commands) {
+        out << "        " << command.name << ")\n"
+            << "          options=(\n"
+            << "            " << PosixQuoted("1: :(" + command.name + ")") << "\n";
+        WriteSpecs(out, model, AfterCommand(model, command), command.excludes, "            ");
+        if (command.takesImage)
+            out << "            " << PosixQuoted(std::string("2:image:_files -g \"*.") + IMAGE_EXTENSION + "(-.)\"")
+                << "\n";
+        out << "          )\n"
+            << "          ;;\n";
+    }
+    out << "      esac\n"
+        << "      _arguments -S $options && ret=0\n"
+        << "      ;;\n"
+        << "  esac\n"
+        << "  return ret\n"
+        << "}\n\n"
+        << "_neld \"$@\"\n";
+    return out.str();
+}
+
+}  // namespace completion
