@@ -1,4 +1,9 @@
 #include "app/Pr_NELD_UPD.h"
+#include "app/program_arguments.h"
 #include "vcl/application.h"
 
-int main() { return vcl::RunProgram(RunApplication); }
+int main(int argc, char** argv)
+{
+    if (const auto answered = app::AnswerBeforeWindow(argc, argv, "NELD_UPDATER")) return *answered;
+    return vcl::RunProgram(RunApplication);
+}

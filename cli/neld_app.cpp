@@ -78,7 +78,7 @@ std::string OptionProblem(const CLI::App& app, Options& options)
     if (problem.empty()) problem = CheckStationOptions(options.station, !options.traceFile.empty());
     if (problem.empty()) problem = CheckServiceOptions(options.service);
     // Only an update appends to the history.
-    const HistoryChoice history = options.station.History();
+    const HistoryChoice history = options.station.History(options.simulate);
     const bool touchesHistory =
         (app.get_subcommand("update")->parsed() || app.get_subcommand("station")->parsed()) && !history.off;
     if (problem.empty()) {
@@ -122,7 +122,7 @@ StationSetup StationSetupOf(const Options& options, platform::DeviceWatch* simul
     setup.selection = options.station.SelectionWith(options.device);
     setup.update.imageArgument = options.imageFile;
     setup.update.json = options.station.json;
-    setup.update.history = options.station.History();
+    setup.update.history = options.station.History(options.simulate);
     setup.simulate = options.simulate;
     setup.simulatedWatch = simulatedWatch;
     setup.sha256 = options.station.sha256;
@@ -302,7 +302,7 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
         RunOutcome shown;
         shown.command = "history";
         shown.printedByCommand = true;
-        shown.status = ShowHistory(options.station.History(), options.station.historyCount, options.station.json,
+        shown.status = ShowHistory(options.station.History(options.simulate), options.station.historyCount, options.station.json,
                                    console.out, console.err);
         return shown;
     }

@@ -92,6 +92,21 @@ TEST_F(HistoryTest, WhereTheLinesGo)
     EXPECT_EQ(Neld({"--history", history, "--no-history", "update", image}), 64);
 }
 
+TEST_F(HistoryTest, ASimulatedRunKeepsAHistoryOfItsOwn)
+{
+    const std::filesystem::path state = host::NeldStateDirectory();
+    ASSERT_FALSE(state.empty());
+    const auto shownFile = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), "--json");
+        words.push_back("history");
+        EXPECT_EQ(Neld(words), 0) << Err();
+        return OutDocuments().back().value("file", "");
+    };
+    EXPECT_EQ(shownFile({}), (state / "history.jsonl").u8string());
+    EXPECT_EQ(shownFile({"--simulate"}), (state / "simulated-history.jsonl").u8string());
+    EXPECT_EQ(shownFile({"--simulate", "--history", history}), history) << "a file named is the one used";
+}
+
 TEST_F(HistoryTest, ConcurrentAppendsNeverInterleaveOrLoseALine)
 {
     constexpr int kWriters = 8;

@@ -31,6 +31,34 @@ TEST(IcoFile, TwoByTwoPictureLaysOutBottomRowFirstInBgraWithItsMask)
     EXPECT_EQ(res::EncodeIco(image), expected);
 }
 
+// Several pictures: one entry each, in order, each pointing at its image
+// just after the one before; a side of 256 is written as 0. Each image is
+// laid out as it is alone.
+TEST(IcoFile, ManyPicturesHaveAnEntryEachAndTheirImagesInOrder)
+{
+    const std::vector<res::IconImage> images = {res::IconImage(2), res::IconImage(256)};
+    const Bytes file = res::EncodeIco(images);
+    const std::size_t small = 40 + 2 * 2 * 4 + 4 * 2;
+    const std::size_t large = 40 + 256 * 256 * 4 + 32 * 256;
+    ASSERT_EQ(file.size(), 6 + 2 * 16 + small + large);
+    const Bytes directory(file.begin(), file.begin() + 38);
+    const auto le32 = [](std::size_t v) {
+        return Bytes{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+                     static_cast<std::uint8_t>(v >> 24)};
+    };
+    Bytes expected = {0, 0, 1, 0, 2, 0, 2, 2, 0, 0, 1, 0, 32, 0};
+    for (const Bytes& part : {le32(small), le32(38), Bytes{0, 0, 0, 0, 1, 0, 32, 0}, le32(large), le32(38 + small)})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(directory, expected);
+    for (std::size_t i = 0, at = 38; i < images.size(); at += i == 0 ? small : large, ++i) {
+        const Bytes alone = res::EncodeIco(images[i]);
+        EXPECT_EQ(Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
+                        file.begin() + static_cast<std::ptrdiff_t>(at + alone.size() - res::ICO_IMAGE_OFFSET)),
+                  Bytes(alone.begin() + res::ICO_IMAGE_OFFSET, alone.end()))
+            << "image " << i;
+    }
+}
+
 TEST(IcoFile, MaskRowsArePaddedToWholeWords)
 {
     EXPECT_EQ(res::MaskRowBytes(1), 4u);

@@ -65,7 +65,7 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
     update.imageName = options.workerOrders.imageName;
     update.attempt = options.workerOrders.attempt;
     update.json = options.json;
-    update.history = options.History();
+    update.history = options.History(simulate);
     // From the wait on, a stop request ends the command where it is safe to.
     const StopRequestScope catchStops;
     // Its parent closes a worker's input to hand a stop on, and is gone when it ends.

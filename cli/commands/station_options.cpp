@@ -32,7 +32,7 @@ WaitPolicy StationOptions::Wait() const
     return policy;
 }
 
-HistoryChoice StationOptions::History() const { return {noHistory, historyFile}; }
+HistoryChoice StationOptions::History(bool simulated) const { return {noHistory, historyFile, simulated}; }
 
 void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options)
 {

@@ -52,7 +52,8 @@ struct StationOptions {
 
     Selection SelectionWith(const std::string& device) const;
     WaitPolicy Wait() const;
-    HistoryChoice History() const;
+    // Where the records go; a simulated run keeps a history of its own.
+    HistoryChoice History(bool simulated) const;
 };
 
 void AddStationOptions(CLI::App& app, CLI::App& update, StationOptions& options);

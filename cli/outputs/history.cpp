@@ -107,7 +107,8 @@ std::filesystem::path HistoryChoice::File() const
 {
     if (!file.empty()) return host::PathFromArgument(file);
     const std::filesystem::path state = host::NeldStateDirectory();
-    return state.empty() ? std::filesystem::path() : state / HISTORY_FILE_NAME;
+    if (state.empty()) return {};
+    return state / (simulated ? SIMULATED_HISTORY_FILE_NAME : HISTORY_FILE_NAME);
 }
 
 std::string UtcNow()

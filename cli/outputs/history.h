@@ -13,6 +13,8 @@
 namespace cli {
 
 inline constexpr const char* HISTORY_FILE_NAME = "history.jsonl";
+// Beside it, that of --simulate: no simulated update is ever read as a real one.
+inline constexpr const char* SIMULATED_HISTORY_FILE_NAME = "simulated-history.jsonl";
 inline constexpr std::size_t HISTORY_SHOWN_BY_DEFAULT = 10;
 
 struct UpdateRecord {
@@ -31,6 +33,7 @@ struct UpdateRecord {
 struct HistoryChoice {
     bool off = false;           // --no-history
     std::string file;           // --history FILE; empty: the default
+    bool simulated = false;     // --simulate: the default is the simulated history
     // Where the lines go; empty when there is nowhere to put them.
     std::filesystem::path File() const;
 };

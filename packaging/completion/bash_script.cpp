@@ -80,7 +80,7 @@ std::string BashScript(const Model& model)
         word=${words[i]}
         case $word in
             -*)
-                used+=("${option_of[${word%%=*}]}")
+                used+=("${option_of[${word%%=*}]-}")
                 # Its value, unless given after '='.
                 [[ $word != *=* && $valued == *" $word "* ]] && ((i++))
                 ;;
@@ -93,14 +93,14 @@ std::string BashScript(const Model& model)
     if [[ $cur == -* ]]; then
         local context=${command:--} blocked=" " option name names=()
         for option in "${used[@]}"; do
-            blocked+="$option ${excludes["$context $option"]} "
+            blocked+="$option ${excludes["$context $option"]-} "
         done
-        for name in ${offered[$context]}; do
-            [[ $blocked == *" ${option_of[$name]} "* ]] || names+=("$name")
+        for name in ${offered[$context]-}; do
+            [[ $blocked == *" ${option_of[$name]-} "* ]] || names+=("$name")
         done
         COMPREPLY=($(compgen -W "${names[*]}" -- "$cur"))
     elif [[ -n $command ]]; then
-        [[ -n ${reads_image[$command]} && -z $image ]] && _filedir )"
+        [[ -n ${reads_image[$command]-} && -z $image ]] && _filedir )"
         << IMAGE_EXTENSION << R"(
     else
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
