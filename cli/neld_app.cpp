@@ -112,7 +112,7 @@ std::string OutputFilesProblem(const Options& options, std::optional<ReportTrace
 {
     if (trace && !trace->Prepare()) return Joined(ReasonLines(trace->Problem()));
     if (list.parsed() || id.parsed() || options.station.worker) return {};
-    const std::string problem = HistoryUnwritableProblem(options.station.History(), console.err);
+    const std::string problem = HistoryUnwritableProblem(options.station.History(options.simulate), console.err);
     return problem.empty() ? problem : problem + "; nothing was sent";
 }
 
