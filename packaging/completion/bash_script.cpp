@@ -63,6 +63,13 @@ std::string BashScript(const Model& model)
             out << "        [\"" << command.name << " " << option << "\"]=\""
                 << Joined({excluded.begin(), excluded.end()}) << "\"\n";
     out << "    )\n"
+        << "    # What an option is offered only beside, after each command.\n"
+        << "    local -A needs=(\n";
+    for (const Command& command : model.commands)
+        for (const auto& [option, needed] : command.needs)
+            out << "        [\"" << command.name << " " << option << "\"]=\"" << Joined({needed.begin(), needed.end()})
+                << "\"\n";
+    out << "    )\n"
         << "    local -A reads_image=(";
     for (const Command& command : model.commands)
         if (command.takesImage) out << " [" << command.name << "]=1";
@@ -91,12 +98,19 @@ std::string BashScript(const Model& model)
     done
 
     if [[ $cur == -* ]]; then
-        local context=${command:--} blocked=" " option name names=()
+        local context=${command:--} blocked=" " given=" ${used[*]} " option name needed names=()
         for option in "${used[@]}"; do
             blocked+="$option ${excludes["$context $option"]-} "
         done
         for name in ${offered[$context]-}; do
-            [[ $blocked == *" ${option_of[$name]-} "* ]] || names+=("$name")
+            option=${option_of[$name]-}
+            [[ $blocked == *" $option "* ]] && continue
+            needed=${needs["$context $option"]-}
+            if [[ -n $needed ]]; then
+                for option in $needed; do [[ $given == *" $option "* ]] && break; option=""; done
+                [[ -n $option ]] || continue
+            fi
+            names+=("$name")
         done
         COMPREPLY=($(compgen -W "${names[*]}" -- "$cur"))
     elif [[ -n $command ]]; then

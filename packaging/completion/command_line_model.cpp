@@ -104,17 +104,37 @@ private:
     const Command& command_;
 };
 
-// A value neld takes for the option in this command, tried from a few kinds
-// (a name of its own, a port, a count, an identifier); none when it takes none.
-std::optional<std::string> ValueTaken(const Parser& parser, const Trial& trial, const Option& option)
+// Whether neld takes the option in this command beside those given, with a
+// value where it needs one, tried from a few kinds (a name of its own, a
+// port, a count, an identifier); the value taken is kept in `values`.
+bool Taken(const Parser& parser, const Trial& trial, const Option& option, std::vector<std::string> beside,
+           std::map<std::string, std::string>& values)
 {
+    beside.push_back(option.name);
+    if (option.value != ValueKind::Word && option.value != ValueKind::File) return parser.Takes(trial.With(beside));
+    values.erase(option.name);
     const std::string own = "probe" + option.name;
     for (const std::string& value : {own, std::string("1-1"), std::string("1"), std::string("4E454C4400010203A0B1C2D3")}) {
-        std::vector<std::string> words = trial.With({option.name});
+        std::vector<std::string> words = trial.With(beside);
         words.insert(std::find(words.begin(), words.end(), option.name) + 1, value);
-        if (parser.Takes(words)) return value;
+        if (parser.Takes(words)) {
+            values[option.name] = value;
+            return true;
+        }
     }
-    return std::nullopt;
+    return false;
+}
+
+// The trial of `first` and `second` together, each with an option it needs.
+std::vector<std::string> PairWithNeeds(const Command& command, const std::string& first, const std::string& second)
+{
+    std::vector<std::string> options{first, second};
+    for (const std::string& option : {first, second}) {
+        const auto needed = command.needs.find(option);
+        if (needed == command.needs.end() || needed->second.count(first) + needed->second.count(second) != 0) continue;
+        options.insert(options.begin(), *needed->second.begin());
+    }
+    return options;
 }
 
 void AddCommandOptions(const Parser& parser, Model& model, Command& command, const CLI::App& app)
@@ -125,25 +145,24 @@ void AddCommandOptions(const Parser& parser, Model& model, Command& command, con
         model.options.emplace(described.name, described);
         candidates.push_back(described.name);
     }
-    // Values first: a value the option takes alone.
     std::map<std::string, std::string> values;
     const Trial trial(model, values, command);
+    // What it takes alone, then what it takes only beside one of those.
+    std::vector<std::string> alone;
+    for (const std::string& name : candidates)
+        if (Taken(parser, trial, model.options.at(name), {}, values)) alone.push_back(name);
+    command.options = alone;
     for (const std::string& name : candidates) {
-        const Option& option = model.options.at(name);
-        if (option.value == ValueKind::Word || option.value == ValueKind::File) {
-            const std::optional<std::string> value = ValueTaken(parser, trial, option);
-            if (!value) continue;
-            values[name] = *value;
-        } else if (!parser.Takes(trial.With({name}))) {
-            continue;
-        }
-        command.options.push_back(name);
+        if (std::find(alone.begin(), alone.end(), name) != alone.end()) continue;
+        for (const std::string& other : alone)
+            if (Taken(parser, trial, model.options.at(name), {other}, values)) command.needs[name].insert(other);
+        if (command.needs.count(name) != 0) command.options.push_back(name);
     }
     for (std::size_t i = 0; i < command.options.size(); ++i) {
         for (std::size_t j = i + 1; j < command.options.size(); ++j) {
             const std::string& first = command.options[i];
             const std::string& second = command.options[j];
-            if (parser.Takes(trial.With({first, second}))) continue;
+            if (parser.Takes(trial.With(PairWithNeeds(command, first, second)))) continue;
             command.excludes[first].insert(second);
             command.excludes[second].insert(first);
         }

@@ -35,6 +35,8 @@ struct Command {
     bool takesImage = false;           // reads a .neld image named after its options
     // For each option, the options it cannot go with, in this command.
     std::map<std::string, std::set<std::string>> excludes;
+    // For an option taken only beside another (--stall, beside --all), those.
+    std::map<std::string, std::set<std::string>> needs;
 };
 
 struct Model {

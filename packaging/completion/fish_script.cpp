@@ -33,7 +33,8 @@ std::string Flags(const Option& option)
 }
 
 void WriteOptions(std::ostringstream& out, const Model& model, const std::string& place,
-                  const std::vector<std::string>& options, const std::map<std::string, std::set<std::string>>& excludes)
+                  const std::vector<std::string>& options, const std::map<std::string, std::set<std::string>>& excludes,
+                  const std::map<std::string, std::set<std::string>>& needs = {})
 {
     for (const std::string& key : options) {
         const Option& option = model.options.at(key);
@@ -43,7 +44,15 @@ void WriteOptions(std::ostringstream& out, const Model& model, const std::string
         if (excluded != excludes.end())
             for (const std::string& other : excluded->second)
                 for (const std::string& name : model.options.at(other).names) ruledOut.push_back(name);
-        const std::string condition = "__neld_command_is " + place + "; and not __neld_has " + Joined(ruledOut);
+        std::string condition = "__neld_command_is " + place + "; and not __neld_has " + Joined(ruledOut);
+        // Only once an option it needs is on the line.
+        const auto needed = needs.find(key);
+        if (needed != needs.end()) {
+            std::vector<std::string> names;
+            for (const std::string& other : needed->second)
+                for (const std::string& name : model.options.at(other).names) names.push_back(name);
+            condition += "; and __neld_has " + Joined(names);
+        }
         out << "complete -c neld -n " << FishQuoted(condition) << Flags(option) << " -d "
             << FishQuoted(option.description) << "\n";
     }
@@ -118,7 +127,7 @@ std::string FishScript(const Model& model)
     WriteOptions(out, model, "\"\"", BeforeCommand(model), model.globalExcludes);
     for (const Command& command : model.commands) {
         out << "\n";
-        WriteOptions(out, model, command.name, AfterCommand(model, command), command.excludes);
+        WriteOptions(out, model, command.name, AfterCommand(model, command), command.excludes, command.needs);
         if (command.takesImage)
             out << "complete -c neld -n '__neld_wants_image " << command.name
                 << "' -k -a '(__neld_images)'\n";

@@ -103,11 +103,29 @@ std::string ZshScript(const Model& model)
         out << "        " << command.name << ")\n"
             << "          options=(\n"
             << "            " << PosixQuoted("1: :(" + command.name + ")") << "\n";
-        WriteSpecs(out, model, AfterCommand(model, command), command.excludes, "            ");
+        std::vector<std::string> free;
+        for (const std::string& option : AfterCommand(model, command))
+            if (command.needs.count(option) == 0) free.push_back(option);
+        WriteSpecs(out, model, free, command.excludes, "            ");
         if (command.takesImage)
             out << "            " << PosixQuoted(std::string("2:image:_files -g \"*.") + IMAGE_EXTENSION + "(-.)\"")
                 << "\n";
-        out << "          )\n"
+        out << "          )\n";
+        // Offered only once an option it needs is on the line.
+        for (const auto& [option, needed] : command.needs) {
+            std::vector<std::string> patterns;
+            for (const std::string& name : needed) {
+                patterns.push_back(name);
+                patterns.push_back(name + "=*");
+            }
+            out << "          (( ${words[(I)(" << Joined(patterns, "|") << ")]} )) && options+=(";
+            for (const std::string& spec : Specs(model, option, command.excludes.count(option) != 0
+                                                                    ? command.excludes.at(option)
+                                                                    : std::set<std::string>()))
+                out << " " << spec;
+            out << " )\n";
+        }
+        out
             << "          ;;\n";
     }
     out << "      esac\n"
