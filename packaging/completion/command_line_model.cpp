@@ -140,10 +140,12 @@ std::vector<std::string> PairWithNeeds(const Command& command, const std::string
 void AddCommandOptions(const Parser& parser, Model& model, Command& command, const CLI::App& app)
 {
     std::vector<std::string> candidates = model.globals;
+    std::vector<std::string> own;
     for (const CLI::Option* option : UserOptions(app)) {
         const Option described = Describe(*option);
         model.options.emplace(described.name, described);
         candidates.push_back(described.name);
+        own.push_back(described.name);
     }
     std::map<std::string, std::string> values;
     const Trial trial(model, values, command);
@@ -152,12 +154,19 @@ void AddCommandOptions(const Parser& parser, Model& model, Command& command, con
     for (const std::string& name : candidates)
         if (Taken(parser, trial, model.options.at(name), {}, values)) alone.push_back(name);
     command.options = alone;
+    std::vector<std::string> unproven;
     for (const std::string& name : candidates) {
         if (std::find(alone.begin(), alone.end(), name) != alone.end()) continue;
         for (const std::string& other : alone)
             if (Taken(parser, trial, model.options.at(name), {other}, values)) command.needs[name].insert(other);
+        // The command's own option is offered even where no trial value was
+        // one neld takes (a digest of the image, say): it is the value, not
+        // the option, that the trial could not give.
+        const bool ownOption = std::find(own.begin(), own.end(), name) != own.end();
         if (command.needs.count(name) != 0) command.options.push_back(name);
+        else if (ownOption) unproven.push_back(name);
     }
+    // What no trial takes excludes nothing that a trial could tell.
     for (std::size_t i = 0; i < command.options.size(); ++i) {
         for (std::size_t j = i + 1; j < command.options.size(); ++j) {
             const std::string& first = command.options[i];
@@ -167,6 +176,7 @@ void AddCommandOptions(const Parser& parser, Model& model, Command& command, con
             command.excludes[second].insert(first);
         }
     }
+    command.options.insert(command.options.end(), unproven.begin(), unproven.end());
 }
 
 }  // namespace
