@@ -20,14 +20,17 @@ std::string Bracketed(const std::string& text)
     return "[" + escaped + "]";
 }
 
-// What follows the option's name and description: how its value is given and completed.
+// What follows the option's name and description: how its value is given and
+// completed. A colon in the value's name (HOST:PORT) would end the message.
 std::string ValueSpec(const Option& option)
 {
+    std::string message;
+    for (const char c : option.valueName) message += c == ':' ? std::string("\\:") : std::string(1, c);
     switch (option.value) {
     case ValueKind::None: return "";
-    case ValueKind::Attached: return "::" + option.valueName + ":";
-    case ValueKind::Word: return ":" + option.valueName + ":";
-    case ValueKind::File: return ":" + option.valueName + ":_files";
+    case ValueKind::Attached: return "::" + message + ":";
+    case ValueKind::Word: return ":" + message + ":";
+    case ValueKind::File: return ":" + message + ":_files";
     }
     return "";
 }
