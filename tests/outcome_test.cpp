@@ -146,6 +146,13 @@ TEST_F(OutcomeTest, EmptyAndEnvironmentSelectionsAreExplicit)
         {{}, {"--device", "", "update", good}, 64, "--device needs a path"},
         {{}, {"--trace", "", "update", good}, 64, "--trace needs a file name"},
         {{}, {"--port", "/dev/hidraw0", "update", good}, 64, "with --device"},
+        // The station's own values: none of them may fall back to a default or "no check".
+        {{}, {"station", "--sha256", "", good}, 64, "--sha256 needs the 64 hex digits"},
+        {{}, {"station", "--sha256=", good}, 64, "--sha256 needs the 64 hex digits"},
+        {{}, {"station", "--count", "", good}, 64, "--count needs a number of devices"},
+        {{}, {"station", "--retries", "", good}, 64, "--retries needs a number of attempts"},
+        {{}, {"station", "--listen", "", good}, 64, "--listen needs HOST:PORT"},
+        {{}, {"station", "--listen", "127.0.0.1:0", "--token-file", "", good}, 64, "--token-file needs a file name"},
         {{{"NELD_PORT", ""}, {"NELD_ID", ""}, {"NELD_DEVICE", ""}}, {"update", good}, 0, ""},
         {{{"NELD_ID", "bad"}}, {"update", good}, 64, "NELD_ID in the environment is not 24 hex digits"},
         {{{"NELD_ID", "bad"}}, {"check", good}, 0, ""},

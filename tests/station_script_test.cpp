@@ -213,4 +213,31 @@ TEST(StationImageTest, TheImageIsPinnedAndItsDigestChecked)
     EXPECT_EQ(lines[0]["code"], 0);
 }
 
+
+// A stdout that takes nothing (a full disk) ends the station as any failed
+// output, text or JSON Lines, and says why in the system's words.
+TEST(StationOutputTest, AFailedStdoutSaysWhy)
+{
+    ASSERT_TRUE(test::kSubreaper);
+    const test::TempDir dir("neld_station_output");
+    const std::string image = dir.Write("image.neld", sample::MakeImage(3)).string();
+    const std::filesystem::path script = dir.Path() / "script";
+    std::ofstream(script) << "0 plug 1-1\n";
+    for (const bool jsonLines : {false, true}) {
+        test::NeldSpawn spawn;
+        spawn.environment = {"NELD_SIMULATE_SCRIPT=" + script.string()};
+        spawn.stdoutFile = "/dev/full";
+        spawn.stderrFile = (dir.Path() / "stderr.txt").string();
+        std::vector<std::string> arguments{"--simulate", "--no-history", "station", "--count", "1", image};
+        if (jsonLines) arguments.insert(arguments.begin(), "--json");
+        NeldRun station(arguments, 0, spawn);
+        const int status = station.Wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 74) << jsonLines;
+        std::ifstream in(spawn.stderrFile);
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(err.find("neld: the output could not be written: No space left on device"), std::string::npos)
+            << jsonLines << ": " << err;
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/output_check.h"
+#include "cli/outputs/write_failure.h"
 #include "cli/station/parallel_display.h"
 #include "cli/station/station_state.h"
 #include "cli/station/station_view.h"
@@ -144,8 +145,7 @@ void Station::Tell(const StationEvent& event)
     if (onTerminal_) return;  // the screen shows the state
     const std::string line = PlainEventLine(event.body);
     if (line.empty()) return;
-    std::fprintf(console_.out, "%s\n", line.c_str());
-    std::fflush(console_.out);
+    WriteNotingFailure(console_.out, line + '\n');
 }
 
 bool Station::Running(const std::string& port) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/outputs/outcome_text.h"
+#include "cli/outputs/write_failure.h"
 #include "cli/station/parallel_display.h"
 
 namespace cli {
@@ -127,8 +128,7 @@ void StationScreen::Draw(const StationData& data, bool force)
     for (const std::string& line : lines) screen += "\r\x1b[K" + line + "\n";
     screen += "\x1b[J";
     drawn_ = lines.size();
-    std::fputs(screen.c_str(), out_);
-    std::fflush(out_);
+    WriteNotingFailure(out_, screen);
 }
 
 }  // namespace cli
