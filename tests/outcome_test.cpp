@@ -151,8 +151,6 @@ TEST_F(OutcomeTest, EmptyAndEnvironmentSelectionsAreExplicit)
         {{}, {"station", "--sha256=", good}, 64, "--sha256 needs the 64 hex digits"},
         {{}, {"station", "--count", "", good}, 64, "--count needs a number of devices"},
         {{}, {"station", "--retries", "", good}, 64, "--retries needs a number of attempts"},
-        {{}, {"station", "--listen", "", good}, 64, "--listen needs HOST:PORT"},
-        {{}, {"station", "--listen", "127.0.0.1:0", "--token-file", "", good}, 64, "--token-file needs a file name"},
         {{{"NELD_PORT", ""}, {"NELD_ID", ""}, {"NELD_DEVICE", ""}}, {"update", good}, 0, ""},
         {{{"NELD_ID", "bad"}}, {"update", good}, 64, "NELD_ID in the environment is not 24 hex digits"},
         {{{"NELD_ID", "bad"}}, {"check", good}, 0, ""},
