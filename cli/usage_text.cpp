@@ -119,6 +119,11 @@ std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error, cons
     if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
         if (const std::string flag = FlagGivenAValue(app); !flag.empty()) return flag;
     }
+    // "update --wait fw.neld": the parser took the image as the seconds.
+    if (const CLI::Option* wait = app.get_option_no_throw("--wait"); wait != nullptr) {
+        for (const std::string& given : wait->results())
+            if (const std::string problem = WaitValueProblem(given); !problem.empty()) return problem;
+    }
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) return RequiredProblem(app);
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
         const std::string word = LeftOver(app);

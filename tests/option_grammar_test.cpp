@@ -121,6 +121,7 @@ TEST_F(OptionGrammarTest, NumbersAreDecimalAndEachOptionKnowsItsCommand)
         {{"--wait=0.5", "id"}, 0, ""},
         {{"--wait", "5", "id"}, 0, ""},
         {{"--wait", "id"}, 0, ""},
+        {{"update", "--wait", good}, 64, "--wait takes decimal seconds, such as 5 or 0.5, not '"},
         {{"--wait=5", "--wait=3", "id"}, 64, "--wait is given more than once; give it once"},
         {{"history", "-n", "0x10"}, 64, "-n takes a number of entries in decimal digits, not '0x10'"},
         {{"history", "-n", "99999999999999999999999"}, 0, ""},

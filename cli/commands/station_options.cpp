@@ -75,9 +75,9 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
         if (normalised.empty()) return "--id takes the 24 hex digits `neld id` prints, not '" + options.identifier + "'";
         options.identifier = normalised;
     }
-    if (options.wait != nullptr && options.wait->count() != 0 && options.waitText != kGivenAlone &&
-        !DecimalSeconds(options.waitText))
-        return "--wait takes decimal seconds, such as 5 or 0.5, not '" + options.waitText + "'";
+    if (options.wait != nullptr && options.wait->count() != 0) {
+        if (const std::string problem = WaitValueProblem(options.waitText); !problem.empty()) return problem;
+    }
     if (options.historyCountOption != nullptr && options.historyCountOption->count() != 0) {
         const std::optional<std::uint64_t> count = DecimalCount(options.historyCountText);
         if (!count) return "-n takes a number of entries in decimal digits, not '" + options.historyCountText + "'";

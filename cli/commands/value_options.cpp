@@ -169,6 +169,12 @@ std::optional<double> DecimalSeconds(const std::string& text)
     return std::strtod(text.c_str(), nullptr);
 }
 
+std::string WaitValueProblem(const std::string& given)
+{
+    if (given == kGivenAlone || DecimalSeconds(given)) return {};
+    return "--wait takes decimal seconds, such as 5 or 0.5, not '" + given + "'";
+}
+
 std::optional<std::uint64_t> DecimalCount(const std::string& text)
 {
     if (text.empty()) return std::nullopt;

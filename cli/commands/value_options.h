@@ -57,6 +57,10 @@ std::string MissingValueProblem(const std::string& name);
 // nothing for any other text (hexadecimal, exponents, "inf", a sign).
 std::optional<double> DecimalSeconds(const std::string& text);
 
+// The usage error for what --wait was given, read as the parser took it
+// (alone, or with its value); empty when it is decimal seconds.
+std::string WaitValueProblem(const std::string& given);
+
 // A count written in decimal digits, more than any count can reach taken as
 // the most there is; nothing for any other text.
 std::optional<std::uint64_t> DecimalCount(const std::string& text);
