@@ -106,6 +106,7 @@ public:
     // A lookup for one named path opens no other device: another process's
     // device is left alone while it takes its reports. Empty: every path.
     void LimitIdentityReadsTo(const std::string& path) { onlyPath = path; }
+    const std::string& IdentityReadsLimit() const { return onlyPath; }
 
     bool Select(std::uint32_t index)
     {

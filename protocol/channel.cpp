@@ -74,6 +74,14 @@ Candidate Channel::PinTarget(const std::string& path, PassedOver& passed)
     return Candidate::PassOver;
 }
 
+std::uint16_t Channel::NextSequenceNumber()
+{
+    std::uint16_t& counter = *packets_.sequenceCounter;
+    ++counter;
+    if (counter == 0) counter = 1;
+    return counter;
+}
+
 bool Channel::FindTargetDevice()
 {
     return FindTarget([](const std::string&) { return Candidate::Take; });

@@ -1,8 +1,9 @@
 // The packet channel of one caller (the window, a `neld` command, a test):
 // the library it reaches devices through, the one path its lookup is held
-// to, the run under way with its pinned device and reservation, and who is
-// told of each report. Every send and every read looks the device up afresh.
-// Nothing of it is shared between two channels.
+// to, the run under way with its pinned device and reservation, who is told
+// of each report, and what its commands leave for the next: the request and
+// reply packets and the sequence counter. Every send and every read looks the
+// device up afresh. Nothing of it is shared between two channels.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,20 @@ using NeldHidLibrary = HIDLibrary<DataUSB_t>;
 // What the lookup does with a listed interface that has the expected identity.
 enum class Candidate { Take, PassOver, Stop };
 
+// Where a channel's commands keep their packets and counter.
+struct ChannelPackets {
+    DataUSB_t* out;
+    DataUSB_t* in;
+    std::uint16_t* sequenceCounter;
+};
+
 class Channel {
 public:
+    // Packets of its own, zero, and its counter at 1, as at a fresh start.
     Channel() = default;
     explicit Channel(NeldHidLibrary& library) : library_(&library) {}
+    // Packets and counter kept elsewhere: the window's process-wide ones.
+    explicit Channel(const ChannelPackets& packets) : packets_(packets) {}
     ~Channel();
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
@@ -56,6 +67,14 @@ public:
     bool RunUnderWay() const { return run_.underWay; }
     // The device of the run under way; empty before its first report.
     const std::string& PinnedPath() const { return run_.pinned; }
+
+    // The request packet every command of this channel fills, and the packet
+    // its replies are read into: zero at first and never cleared, so a byte a
+    // command does not write carries over from earlier ones.
+    DataUSB_t& OutPacket() const { return *packets_.out; }
+    DataUSB_t& InPacket() const { return *packets_.in; }
+    // Adds 1 to the counter, 0 becoming 1: the first number is 2.
+    std::uint16_t NextSequenceNumber();
 
     bool FindTargetDevice();
     std::uint8_t SendPacket(const DataUSB_t& packet);
@@ -97,6 +116,14 @@ private:
     std::uint8_t Exchange(ReportDirection direction, const DataUSB_t& packet, MoveReport move);
     void NotifyNoEcho(std::uint16_t seq, unsigned reads) const;
 
+    struct OwnPackets {
+        DataUSB_t out{};
+        DataUSB_t in{};
+        std::uint16_t sequenceCounter = 1;
+    };
+
+    OwnPackets own_;
+    ChannelPackets packets_{&own_.out, &own_.in, &own_.sequenceCounter};
     NeldHidLibrary* library_ = nullptr;
     std::string restriction_;
     std::int32_t lastWalked_ = 0;  // what the latest lookup walked, to explain a failed one
@@ -110,19 +137,21 @@ Channel& DefaultChannel();
 
 // Enumerations of `library` list only `path` (every path when it is empty)
 // for the life of a scope, so no other device is opened for its identity;
-// later enumerations (a listing) read them all again.
+// afterwards the limit it found is back (none, for a listing).
 class ScopedListing {
 public:
-    ScopedListing(NeldHidLibrary& library, const std::string& path) : library_(library)
+    ScopedListing(NeldHidLibrary& library, const std::string& path)
+        : library_(library), previous_(library.IdentityReadsLimit())
     {
         library_.LimitIdentityReadsTo(path);
     }
-    ~ScopedListing() { library_.LimitIdentityReadsTo({}); }
+    ~ScopedListing() { library_.LimitIdentityReadsTo(previous_); }
     ScopedListing(const ScopedListing&) = delete;
     ScopedListing& operator=(const ScopedListing&) = delete;
 
 private:
     NeldHidLibrary& library_;
+    std::string previous_;
 };
 
 // Narrows `channel`'s lookup to `path` for the life of a scope, then puts
@@ -142,7 +171,7 @@ private:
 // Registers an observer with a channel for the life of a scope.
 class ScopedChannelObserver {
 public:
-    explicit ScopedChannelObserver(ChannelObserver& observer, Channel& channel = DefaultChannel());
+    ScopedChannelObserver(ChannelObserver& observer, Channel& channel);
     ~ScopedChannelObserver();
     ScopedChannelObserver(const ScopedChannelObserver&) = delete;
     ScopedChannelObserver& operator=(const ScopedChannelObserver&) = delete;
@@ -156,7 +185,7 @@ private:
 // already (an update's transactions belong to the update's run).
 class DeviceRun {
 public:
-    explicit DeviceRun(Channel& channel = DefaultChannel()) : channel_(channel), began_(channel.BeginRun()) {}
+    explicit DeviceRun(Channel& channel) : channel_(channel), began_(channel.BeginRun()) {}
     ~DeviceRun()
     {
         if (began_) channel_.EndRun();

@@ -1,19 +1,18 @@
 #include "protocol/default_channel.h"
 
+// The window's packets and counter: process-wide, for the life of the
+// process, zero (the counter 1) at start, and the default channel's own.
+DataUSB_t outPacket = {};
+DataUSB_t inPacket = {};
 std::uint16_t sequenceCounter = 1;
-
-std::uint16_t NextSequenceNumber()
-{
-    ++sequenceCounter;
-    if (sequenceCounter == 0) sequenceCounter = 1;
-    return sequenceCounter;
-}
 
 Channel& DefaultChannel()
 {
-    static Channel channel;
+    static Channel channel(ChannelPackets{&outPacket, &inPacket, &sequenceCounter});
     return channel;
 }
+
+std::uint16_t NextSequenceNumber() { return DefaultChannel().NextSequenceNumber(); }
 
 void BindLibrary(NeldHidLibrary* library) { DefaultChannel().Bind(library); }
 bool FindTargetDevice() { return DefaultChannel().FindTargetDevice(); }

@@ -8,7 +8,11 @@
 #include "protocol/channel.h"
 #include "protocol/packet.h"
 
-// 1 at start and never 0: the first number handed out is 2.
+// The default channel's packets and counter (see Channel::OutPacket): the
+// one request and the one reply packet, zero at start and never cleared, and
+// the counter, 1 at start and never 0.
+extern DataUSB_t outPacket;
+extern DataUSB_t inPacket;
 extern std::uint16_t sequenceCounter;
 
 std::uint16_t NextSequenceNumber();

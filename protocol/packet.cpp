@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-DataUSB_t outPacket = {};
-DataUSB_t inPacket = {};
-
 void StampCommand(DataUSB_t& out, std::uint16_t cmd, std::uint16_t seq)
 {
     out[PACKET_SEQUENCE] = static_cast<std::uint8_t>(seq & 0xFF);

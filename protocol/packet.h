@@ -36,11 +36,6 @@ struct DataUSB_t {
 };
 static_assert(sizeof(DataUSB_t) == PACKET_SIZE, "a packet is exactly 41 bytes in memory and on the wire");
 
-// The one request and the one reply packet: zero at start and never cleared,
-// so every byte a command does not write carries over from earlier commands.
-extern DataUSB_t outPacket;
-extern DataUSB_t inPacket;
-
 // Puts the sequence number and the command into a request.
 void StampCommand(DataUSB_t& out, std::uint16_t cmd, std::uint16_t seq);
 // The sequence number a reply echoes.

@@ -13,7 +13,7 @@ TEST_F(DemoWorldTest, KeepsNoRecordOfTheCallsItServes)
 {
     sim::MakeDemoWorld(world);
     world.clock.realTime = false;  // the test's own choice, to not wait
-    test::PlaceImage(sample::MakeImage(3));
+    UseImage(sample::MakeImage(3));
     ASSERT_EQ(Run(), 0);
     ASSERT_EQ(Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket), 1);
 

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         UpdateTest::SetUp();
-        test::PlaceImage(image);
+        UseImage(image);
     }
 
     // From lookup `enumeration` on, the first device is held by another holder.
@@ -37,7 +37,7 @@ protected:
     std::shared_ptr<sim::NeldDevice> first = AddDevice({1});
     std::shared_ptr<sim::NeldDevice> second = AddDevice({2});
     Recorder recorder;
-    ScopedChannelObserver observing{recorder};
+    ScopedChannelObserver observing{recorder, channel};
 };
 
 TEST_F(DeviceRunTest, AnUpdateNeverMovesToAnotherDevice)
@@ -81,7 +81,7 @@ TEST_F(DeviceRunTest, TheRunReservesItsDeviceAndLetsGoAfter)
     EXPECT_TRUE(world.ReservedPaths().empty());
 }
 
-TEST_F(DeviceRunTest, TwoChannelsShareNoNarrowingNoRunAndNoObservers)
+TEST_F(DeviceRunTest, TwoChannelsShareNothing)
 {
     Library();
     NeldHidLibrary otherLibrary;
@@ -89,19 +89,31 @@ TEST_F(DeviceRunTest, TwoChannelsShareNoNarrowingNoRunAndNoObservers)
     Recorder otherRecorder;
     const ScopedChannelObserver observingOther(otherRecorder, other);
     other.RestrictTo(world.interfaces[1].path);
+    const DataUSB_t windowPacket = ::outPacket;
+    const std::uint16_t windowCounter = ::sequenceCounter;
+    outPacket[20] = 0x99;  // carried over from an earlier command of this channel only
     {
-        // The default channel's run is pinned to the first device; were the
-        // run shared, the other channel's report would be refused as another device.
-        const DeviceRun run;
+        // This channel's run is pinned to the first device; were the run
+        // shared, the other channel's report would be refused as another device.
+        const DeviceRun run(channel);
         ASSERT_EQ(Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket), 1);
-        ASSERT_EQ(other.Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket), 1);
-        EXPECT_EQ(DefaultChannel().PinnedPath(), world.interfaces[0].path);
+        ASSERT_EQ(other.Transaction(CMD_READ_ID, other.NextSequenceNumber(), other.OutPacket(), other.InPacket()), 1);
+        EXPECT_EQ(channel.PinnedPath(), world.interfaces[0].path);
         EXPECT_TRUE(other.PinnedPath().empty()) << "the other channel's run ended with its transaction";
         EXPECT_EQ(world.ReservedPaths(), std::vector<std::string>{world.interfaces[0].path});
     }
-    EXPECT_EQ(first->SetReports().size(), 1u);
-    EXPECT_EQ(second->SetReports().size(), 1u);
-    EXPECT_TRUE(DefaultChannel().Restriction().empty());
+    // Each channel numbers its own commands from 2 and sends its own bytes.
+    sim::NeldDevice::Report mine{0x00, 0x00, 0x02, 0x00, 0x04, 0x00};
+    mine[21] = 0x99;
+    const sim::NeldDevice::Report others{0x00, 0x00, 0x02, 0x00, 0x04, 0x00};
+    EXPECT_EQ(first->SetReports(), std::vector<sim::NeldDevice::Report>{mine});
+    EXPECT_EQ(second->SetReports(), std::vector<sim::NeldDevice::Report>{others});
+    EXPECT_EQ(inPacket[PACKET_IDENTIFIER], 1);
+    EXPECT_EQ(other.InPacket()[PACKET_IDENTIFIER], 2);
+    // And the window's process-wide packets and counter saw none of it.
+    EXPECT_EQ(std::memcmp(&::outPacket, &windowPacket, PACKET_SIZE), 0);
+    EXPECT_EQ(::sequenceCounter, windowCounter);
+    EXPECT_TRUE(channel.Restriction().empty());
     EXPECT_TRUE(world.ReservedPaths().empty());
     ASSERT_FALSE(recorder.events.empty());
     ASSERT_FALSE(otherRecorder.events.empty());

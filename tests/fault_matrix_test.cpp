@@ -141,7 +141,6 @@ public:
             world_.hidDllMissing = true;
             break;
         }
-        sequenceCounter = c.counterAtStart;
     }
 
     void Heal()
@@ -170,7 +169,7 @@ protected:
     void SetUp() override
     {
         UpdateTest::SetUp();
-        test::PlaceImage(image);
+        UseImage(image);
     }
 
     void Heal(const Case& c)
@@ -192,6 +191,7 @@ TEST_P(FaultMatrix, StopsAtTheFaultAndTheNextRunDeliversTheWholeImage)
 {
     const Case& c = GetParam();
     scene.Arrange(c);
+    sequenceCounter = c.counterAtStart;
     Library();
     world.journal.Clear();
     ASSERT_EQ(Run(), c.code);
@@ -331,6 +331,7 @@ TEST_P(WindowFaultMatrix, EndsIdleWithTheCodeAndTheNextUpdateSucceeds)
 {
     const Case& c = GetParam();
     scene.Arrange(c);
+    sequenceCounter = c.counterAtStart;
     if (FaultScene::NeedsNewLibrary(c)) library_.reset();
     Library();
     OpenAndUpdate();

@@ -18,11 +18,9 @@ std::string ReadAll(const std::filesystem::path& file)
 
 class PlainUpdateTest : public test::NeldTest {
 protected:
-    // A fresh process and device, as every run below gets.
+    // A fresh device, as every run below gets; each neld run is a new process.
     void Fresh()
     {
-        test::ResetProtocolState();
-        test::ResetImageState();
         world.interfaces.clear();
         AddDevice({5, 4, 3, 2, 1});
     }
@@ -34,9 +32,10 @@ TEST_F(PlainUpdateTest, TheTraceIsTheCoresOwn)
     Fresh();
     const std::filesystem::path coreTrace = dir.Path() / "core.trace";
     {
+        // The window's road: its loaded image over the default channel, as a new process has them.
+        const test::WindowProcessScope window(&Library());
         cli::ReportTrace trace(coreTrace.string());
-        const ScopedChannelObserver observing(trace);
-        Library();
+        const ScopedChannelObserver observing(trace, DefaultChannel());
         ASSERT_TRUE(LoadImage(platform::FileNameFromArgument(image)));
         ASSERT_EQ(RunUpdate([] {}, [](int) {}), 0);
     }

@@ -12,7 +12,7 @@ using sim::Call;
 
 const char* const kMouse = "\\\\?\\hid#vid_046d&pid_c077#7&1&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
-class TargetDeviceTest : public test::WorldTest {
+class TargetDeviceTest : public test::ChannelTest {
 protected:
     sim::HidInterface& AddListed(const std::wstring& manufacturer, const std::wstring& product)
     {
@@ -165,11 +165,11 @@ TEST_F(TargetDeviceTest, RestrictedLookupUsesOnlyTheNamedPath)
     auto first = AddDevice();
     auto second = AddDevice();
     Library();
-    DefaultChannel().RestrictTo(world.interfaces[1].path);
+    channel.RestrictTo(world.interfaces[1].path);
     ASSERT_EQ(SendPacket(outPacket), 1);
     EXPECT_EQ(second->Writes(), 1u);
     EXPECT_EQ(first->Writes(), 0u);
-    DefaultChannel().RestrictTo("\\\\?\\hid#vid_0912&pid_a077#nowhere");
+    channel.RestrictTo("\\\\?\\hid#vid_0912&pid_a077#nowhere");
     EXPECT_EQ(SendPacket(outPacket), 0);
 }
 
@@ -181,14 +181,14 @@ TEST_F(TargetDeviceTest, RestrictedLookupOpensNoOtherDevice)
     world.interfaces[0].heldByOther = true;
     auto mine = AddDevice();
     Library();
-    DefaultChannel().RestrictTo(world.interfaces[1].path);
+    channel.RestrictTo(world.interfaces[1].path);
     ASSERT_EQ(SendPacket(outPacket), 1);
     EXPECT_EQ(mine->Writes(), 1u);
     const std::vector<std::string> opened = world.journal.Details(Call::Open);
     EXPECT_EQ(opened, std::vector<std::string>(2, world.interfaces[1].path));  // its identity, then its report
     EXPECT_TRUE(world.clock.Sleeps().empty());
     // A listing afterwards reads every identity again.
-    DefaultChannel().RestrictTo({});
+    channel.RestrictTo({});
     Library().Enumerate();
     EXPECT_EQ(Library().DevicePaths().size(), 2u);
 }

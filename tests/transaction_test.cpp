@@ -6,7 +6,7 @@ namespace {
 
 using sim::Call;
 
-class TransactionTest : public test::WorldTest {};
+class TransactionTest : public test::ChannelTest {};
 
 TEST_F(TransactionTest, SequenceNumbersStartAtTwoAndWrapPastZero)
 {
@@ -83,7 +83,7 @@ TEST_F(TransactionTest, WaitPassesOverStaleEchoes)
         unsigned reads;
     };
     for (const Case c : {Case{1, 1, 1}, Case{5, 1, 5}, Case{2000, 1, 2000}, Case{2001, 0, 2000}}) {
-        test::ResetProtocolState();
+        NewProcess();
         world.interfaces.clear();
         library_.reset();
         auto device = AddDevice();

@@ -1,5 +1,5 @@
-// Update tests: a world with one NELD device and an image placed in the buffer
-// as a load would leave it.
+// Update tests: a world with one NELD device, the test's own channel, and the
+// image the run sends.
 #pragma once
 
 #include <vector>
@@ -13,20 +13,21 @@
 
 namespace test {
 
-class UpdateTest : public WorldTest {
+class UpdateTest : public ChannelTest {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        ResetImageState();
-    }
+    // The image the next run sends, as a load would have read it.
+    void UseImage(const std::vector<std::uint8_t>& bytes) { sentImage = bytes; }
+    UpdateImage Image() const { return {sentImage.data(), static_cast<std::uint32_t>(sentImage.size())}; }
 
-    std::uint8_t Run()
+    std::uint8_t Run(const StopRequested& stopRequested = nullptr)
     {
         Library();
-        return RunUpdate([this] { ++pumps; }, [this](int percent) { progress.push_back(percent); });
+        return RunUpdate(
+            Image(), channel, [this] { ++pumps; }, [this](int percent) { progress.push_back(percent); },
+            stopRequested);
     }
 
+    std::vector<std::uint8_t> sentImage;
     int pumps = 0;
     std::vector<int> progress;
 };

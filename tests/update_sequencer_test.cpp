@@ -33,7 +33,7 @@ TEST_F(SequencerTest, OneRecordImageGoesOutByteForByte)
     std::vector<std::uint8_t> image(67);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(0x10 + i);
     image[32] = 0xA5;  // flags of the only record
-    test::PlaceImage(image);
+    UseImage(image);
 
     ASSERT_EQ(Run(), 0);
     const std::vector<std::uint8_t> header(image.begin(), image.begin() + 10);
@@ -60,11 +60,11 @@ TEST_F(SequencerTest, OneRecordImageGoesOutByteForByte)
 TEST_F(SequencerTest, CarryOverBytesFollowTheCommandBefore)
 {
     for (const std::uint32_t records : {64u, 65u, 130u}) {
-        test::ResetProtocolState();
+        NewProcess();
         auto fresh = AddDevice();
-        DefaultChannel().RestrictTo(world.interfaces.back().path);
+        channel.RestrictTo(world.interfaces.back().path);
         const auto image = ImageWith(records);
-        test::PlaceImage(image);
+        UseImage(image);
         ASSERT_EQ(Run(), 0) << records;
 
         const auto& reports = fresh->SetReports();
@@ -107,11 +107,11 @@ TEST_F(SequencerTest, StepAndGroupCounts)
     };
     const Case cases[] = {{64, 67, {64}}, {65, 69, {64, 1}}, {3713, 3774, {}}};
     for (const Case& c : cases) {
-        test::ResetProtocolState();
+        NewProcess();
         progress.clear();
         auto fresh = AddDevice();
-        DefaultChannel().RestrictTo(world.interfaces.back().path);
-        test::PlaceImage(ImageWith(c.records));
+        channel.RestrictTo(world.interfaces.back().path);
+        UseImage(ImageWith(c.records));
         ASSERT_EQ(Run(), 0);
         EXPECT_EQ(fresh->SetReports().size(), c.steps);
         EXPECT_EQ(progress.size(), c.steps);
@@ -130,7 +130,7 @@ TEST_F(SequencerTest, GroupEndCarriesTheFlagsOfTheGroupsLastRecord)
     for (int i = 0; i < 65; ++i) image[32 + 35 * i] = 0x00;
     image[32 + 35 * 63] = 0xFF;
     image[32 + 35 * 64] = 0x5A;
-    test::PlaceImage(image);
+    UseImage(image);
     ASSERT_EQ(Run(), 0);
     const auto& reports = device->SetReports();
     const std::array<std::uint8_t, 4> first = {reports[2 + 64][6], reports[2 + 64][7], reports[2 + 64][8], reports[2 + 64][9]};
@@ -161,7 +161,7 @@ TEST_F(SequencerTest, EachFailureStopsAtItsStepWithItsCode)
         {"final group end", 65, 69, ERR_GROUP_END, {100}, 69},
     };
     for (const Case& c : cases) {
-        test::ResetProtocolState();
+        NewProcess();
         world.interfaces.clear();
         progress.clear();
         pumps = 0;
@@ -170,7 +170,7 @@ TEST_F(SequencerTest, EachFailureStopsAtItsStepWithItsCode)
             fresh = AddDevice();
             fresh->faults.failWrite = c.failWrite;
         }
-        test::PlaceImage(ImageWith(c.records));
+        UseImage(ImageWith(c.records));
         world.journal.Clear();
         EXPECT_EQ(Run(), c.code) << c.what;
         EXPECT_EQ(progress.size(), c.steps) << c.what;
@@ -186,7 +186,7 @@ TEST_F(SequencerTest, EachFailureStopsAtItsStepWithItsCode)
 TEST_F(SequencerTest, EveryStepTakesTheNextSequenceNumber)
 {
     sequenceCounter = 65530;  // wraps in the middle of the run
-    test::PlaceImage(ImageWith(10));
+    UseImage(ImageWith(10));
     ASSERT_EQ(Run(), 0);
     std::uint16_t expected = 65531;
     for (const Report& r : device->SetReports()) {
@@ -202,7 +202,7 @@ TEST_F(SequencerTest, EveryStepTakesTheNextSequenceNumber)
 TEST_F(SequencerTest, SecondRunStartsAgainAndCarriesTheLastBlocksBytes)
 {
     const auto image = ImageWith(3);
-    test::PlaceImage(image);
+    UseImage(image);
     ASSERT_EQ(Run(), 0);
     const Report lastGroupEnd = device->SetReports().back();
     ASSERT_EQ(Run(), 0);
@@ -222,10 +222,10 @@ TEST_F(SequencerTest, SecondRunStartsAgainAndCarriesTheLastBlocksBytes)
 TEST_F(SequencerTest, BytesTheDeviceNeverSeesDoNotChangeTheTraffic)
 {
     auto traffic = [this](const std::vector<std::uint8_t>& image) {
-        test::ResetProtocolState();
+        NewProcess();
         world.interfaces.clear();
         auto fresh = AddDevice();
-        test::PlaceImage(image);
+        UseImage(image);
         EXPECT_EQ(Run(), 0);
         return fresh->SetReports();
     };
@@ -250,13 +250,12 @@ TEST_F(SequencerTest, MalformedImagesAreRefusedBeforeAnyStep)
                           {102, 0},            {129987, 0},         {130000, ERR_IMAGE}};
     const auto full = ImageWith(3713);
     for (const Case& c : cases) {
-        test::ResetProtocolState();
-        test::ResetImageState();
+        NewProcess();
         progress.clear();
         pumps = 0;
         std::vector<std::uint8_t> image(full.begin(), full.begin() + std::min<std::size_t>(c.length, full.size()));
         image.resize(c.length, 0xEE);
-        test::PlaceImage(image);
+        UseImage(image);
         outPacket[20] = 0x99;
         world.journal.Clear();
         EXPECT_EQ(Run(), c.code) << c.length;
@@ -276,11 +275,9 @@ TEST_F(SequencerTest, MalformedImagesAreRefusedBeforeAnyStep)
 // the one it falls on sends nothing, sleeps nothing and takes no number.
 TEST_F(SequencerTest, StopRequestEndsTheRunBetweenSteps)
 {
-    test::PlaceImage(ImageWith(70));
-    Library();
+    UseImage(ImageWith(70));
     int asked = 0;
-    const std::uint8_t code = RunUpdate([this] { ++pumps; }, [this](int percent) { progress.push_back(percent); },
-                                        [&asked] { return ++asked == 4; });
+    const std::uint8_t code = Run([&asked] { return ++asked == 4; });
     EXPECT_EQ(code, ERR_STOPPED);
     EXPECT_EQ(pumps, 4);
     EXPECT_EQ(device->SetReports().size(), 3u);

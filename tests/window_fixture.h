@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,12 @@ protected:
         vcl::Application->DestroyForms();
         Form1 = nullptr;
         toolkit.Reset();
+        windowProcess.reset();
         WorldTest::TearDown();
     }
+
+    // The window's own channel is the default one, over the test's library.
+    void Bound(NeldHidLibrary& library) override { windowProcess.emplace(&library); }
 
     // The window's writes and the sounds, in order: "ui Label2.Caption=Статус", "Beep 1500 200".
     std::vector<std::string> UiAndSounds() const
@@ -60,6 +65,7 @@ protected:
     vcl::headless::HeadlessToolkit& toolkit = vcl::headless::Headless();
     vcl::headless::JournalHandOver journalHandOver{toolkit, world.journal};
     TempDir files{"neld_window_test"};
+    std::optional<WindowProcessScope> windowProcess;
 };
 
 class WindowTest : public ShellTest {

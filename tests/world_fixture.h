@@ -1,5 +1,6 @@
-// A fresh process as far as the core can tell: packets zero, counter at 1,
-// a simulated HID world installed, and a new HID library bound to the lookup.
+// A fresh process as far as the core can tell: a simulated HID world
+// installed and a new HID library (WorldTest); and the channel a test's
+// commands go over (ChannelTest), with packets and a counter of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,24 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "sim/world/hid_world.h"
-#include "process_state.h"
+#include "own_channel.h"
 #include "protocol/Usb_trans.h"
+#include "sim/world/hid_world.h"
 
 namespace test {
 
 class WorldTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetProtocolState(); }
-    void TearDown() override { BindLibrary(nullptr); }
-
     // Builds the library after the test has shaped the world, as static
     // initialisation would, and clears the journal of its construction.
     NeldHidLibrary& Library()
     {
         if (library_ == nullptr) {
             library_ = std::make_unique<NeldHidLibrary>();
-            BindLibrary(library_.get());
+            Bound(*library_);
             world.journal.Clear();
         }
         return *library_;
@@ -40,8 +38,17 @@ protected:
 
     std::size_t Count(sim::Call call) const { return world.journal.Count(call); }
 
+    // Told of the library once it is built, for the channel that uses it.
+    virtual void Bound(NeldHidLibrary&) {}
+
     sim::ScopedWorld world;
     std::unique_ptr<NeldHidLibrary> library_;
+};
+
+// The test's own channel over the world (own_channel.h).
+class ChannelTest : public WorldTest, public OwnChannel {
+protected:
+    void Bound(NeldHidLibrary& library) override { channel.Bind(&library); }
 };
 
 // "00 00 02 ..." of a packet as it goes out behind report ID 0.

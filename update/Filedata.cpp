@@ -32,34 +32,37 @@ constexpr const char* kReadFailed = "a read failed";
 using RestOfFile = std::function<bool(std::FILE*, const std::uint8_t*, std::size_t, std::uint64_t)>;
 
 // One read only: a longer file is cut at the buffer's size. `rest`, when
-// given, reads on to the end of the file before anything is loaded.
-bool LoadFrom(const std::u16string& fileName, const RestOfFile& rest, std::string& problem)
+// given, reads on to the end of the file before anything is loaded. The
+// read lands in `read`, beside the image: one that fails must leave the
+// image loaded before as it was, as a file that cannot be opened does.
+bool ReadFrom(const std::u16string& fileName, const RestOfFile& rest, std::vector<std::uint8_t>& read,
+              std::string& problem)
 {
     platform::OpenedFile file = platform::OpenFileForReading(fileName);
     if (file.stream == nullptr) {
         problem = std::move(file.problem);
         return false;
     }
-    // The read lands beside the image: one that fails must leave the image
-    // loaded before as it was, as a file that cannot be opened does.
-    const std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[IMAGE_BUFFER_SIZE]);
-    const std::size_t count = std::fread(scratch.get(), 1, IMAGE_BUFFER_SIZE, file.stream.get());
-    if (std::ferror(file.stream.get()) != 0 || (rest && !rest(file.stream.get(), scratch.get(), count, file.size))) {
+    read.resize(IMAGE_BUFFER_SIZE);
+    const std::size_t count = std::fread(read.data(), 1, IMAGE_BUFFER_SIZE, file.stream.get());
+    if (std::ferror(file.stream.get()) != 0 || (rest && !rest(file.stream.get(), read.data(), count, file.size))) {
         problem = kReadFailed;
         return false;
     }
-    std::memcpy(imageBuffer, scratch.get(), count);
-    imageLength = static_cast<std::uint32_t>(count);
+    read.resize(count);
     return true;
 }
 
 }  // namespace
 
-bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink,
-               std::string& problem)
+UpdateImage LoadedImage() { return {imageBuffer, imageLength}; }
+
+bool ReadImage(const std::u16string& fileName, std::vector<std::uint8_t>& image, std::uint64_t& fileSize,
+               const FileBytesSink& sink, std::string& problem)
 {
     std::uint64_t size = 0;
-    const bool loaded = LoadFrom(fileName, [&](std::FILE* stream, const std::uint8_t* first, std::size_t count,
+    std::vector<std::uint8_t> read;
+    const bool loaded = ReadFrom(fileName, [&](std::FILE* stream, const std::uint8_t* first, std::size_t count,
                                                std::uint64_t openedSize) {
         size = count;
         sink(first, count);
@@ -69,13 +72,19 @@ bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const Fi
             return true;
         }
         return count < IMAGE_BUFFER_SIZE || ReadRest(stream, size, sink);
-    }, problem);
-    if (loaded) fileSize = size;
-    return loaded;
+    }, read, problem);
+    if (!loaded) return false;
+    image = std::move(read);
+    fileSize = size;
+    return true;
 }
 
 bool LoadImage(const std::u16string& fileName)
 {
+    std::vector<std::uint8_t> read;
     std::string unused;
-    return LoadFrom(fileName, nullptr, unused);
+    if (!ReadFrom(fileName, nullptr, read, unused)) return false;
+    if (!read.empty()) std::memcpy(imageBuffer, read.data(), read.size());
+    imageLength = static_cast<std::uint32_t>(read.size());
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "protocol/packet.h"
 
@@ -34,10 +35,19 @@ static_assert(sizeof(ImageHeader) == IMAGE_HEADER_SIZE);
 static_assert(sizeof(BlockRecord) == BLOCK_RECORD_SIZE);
 static_assert(LARGEST_IMAGE_SIZE == 129987, "3713 records fit, a 3714th would not");
 
-// Zero at start and never cleared: a shorter image leaves the tail of a
-// longer one in place.
+// The window's image: zero at start and never cleared, so a shorter image
+// leaves the tail of a longer one in place.
 extern std::uint8_t imageBuffer[IMAGE_BUFFER_SIZE];
 extern std::uint32_t imageLength;
+
+// An image as a run sends it: `length` bytes from `bytes`.
+struct UpdateImage {
+    const std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+};
+
+// What the latest successful LoadImage loaded: imageBuffer's first imageLength bytes.
+UpdateImage LoadedImage();
 
 // Reads at most IMAGE_BUFFER_SIZE bytes of the named file in one read. True
 // when the file could be opened and read (0 bytes included); false, for a file
@@ -47,13 +57,13 @@ bool LoadImage(const std::u16string& fileName);
 // Every byte of a file, in order, as it is read.
 using FileBytesSink = std::function<void(const std::uint8_t* bytes, std::size_t length)>;
 
-// LoadImage that tells the whole file's size and hands its bytes to `sink`.
-// A file that the system says is longer than the buffer is not read past it
-// (it is refused for its length alone): `fileSize` is then the size the open
-// saw, and `sink` had only the buffer's worth. Otherwise it reads on to the
-// end of the file, from the same open, so `fileSize` and the bytes given to
-// `sink` are the whole file's. What is loaded is only the first
-// IMAGE_BUFFER_SIZE bytes.
-// On failure `problem` says why, where the system told.
-bool LoadImage(const std::u16string& fileName, std::uint64_t& fileSize, const FileBytesSink& sink,
-               std::string& problem);
+// A load into `image`, a caller's own, instead of imageBuffer, that tells the
+// whole file's size and hands its bytes to `sink`. A file that the system
+// says is longer than the buffer is not read past it (it is refused for its
+// length alone): `fileSize` is then the size the open saw, and `sink` had
+// only the buffer's worth. Otherwise it reads on to the end of the file, from
+// the same open, so `fileSize` and the bytes given to `sink` are the whole
+// file's. What is loaded is only the first IMAGE_BUFFER_SIZE bytes. On
+// failure nothing is changed and `problem` says why, where the system told.
+bool ReadImage(const std::u16string& fileName, std::vector<std::uint8_t>& image, std::uint64_t& fileSize,
+               const FileBytesSink& sink, std::string& problem);

@@ -34,9 +34,14 @@ using ShowProgress = std::function<void(int percent)>;
 using StopRequested = std::function<bool()>;
 
 class Channel;
-Channel& DefaultChannel();
+struct UpdateImage;
 
 // Returns 0 when every command was confirmed, else the code of the failing
-// one. Every step goes over `channel`, as one run.
-std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress,
-                       const StopRequested& stopRequested = nullptr, Channel& channel = DefaultChannel());
+// one. Sends `image` over `channel`, every step as one run, with the
+// channel's packets and counter.
+std::uint8_t RunUpdate(const UpdateImage& image, Channel& channel, const PumpMessages& pumpMessages,
+                       const ShowProgress& showProgress, const StopRequested& stopRequested = nullptr);
+
+// The window's update: the loaded image (imageBuffer, imageLength) over the
+// default channel.
+std::uint8_t RunUpdate(const PumpMessages& pumpMessages, const ShowProgress& showProgress);

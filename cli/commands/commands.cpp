@@ -56,7 +56,7 @@ RunOutcome ReadIdentifier(Channel& channel, const NeldDevice& device, const std:
         outcome.AddReasonLines(reasons.Explain(0));
         return outcome;
     }
-    read.identifier = IdentifierHex(inPacket);
+    read.identifier = IdentifierHex(channel.InPacket());
     return outcome;
 }
 
@@ -64,9 +64,10 @@ RunOutcome CheckImage(const std::string& imageArgument)
 {
     RunOutcome outcome;
     outcome.command = "check";
-    if (const std::string problem = LoadImageFile(imageArgument); !problem.empty())
+    ImageFile file;
+    if (const std::string problem = LoadImageFile(imageArgument, file); !problem.empty())
         return outcome.Fail(EXIT_NO_INPUT, problem);
-    const std::uint64_t fileSize = LoadedImageFile().size;
+    const std::uint64_t fileSize = file.size;
     const ImageShape shape = ShapeOf(fileSize);
     outcome.image = ImageFacts{imageArgument, fileSize, {}};
     const char* fault = FaultName(shape.fault);

@@ -5,31 +5,21 @@
 #include "update/Filedata.h"
 
 namespace cli {
-namespace {
 
-ImageFile& Loaded()
-{
-    static ImageFile file;
-    return file;
-}
-
-}  // namespace
-
-std::string LoadImageFile(const std::string& imageArgument)
+std::string LoadImageFile(const std::string& imageArgument, ImageFile& file)
 {
     host::Sha256Hasher hasher;
-    std::uint64_t size = 0;
+    ImageFile loaded;
     std::string problem;
-    if (!LoadImage(platform::FileNameFromArgument(imageArgument), size,
+    if (!ReadImage(platform::FileNameFromArgument(imageArgument), loaded.bytes, loaded.size,
                    [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); }, problem))
         return "cannot open '" + imageArgument + "'" + (problem.empty() ? "" : ": " + problem);
     const auto digest = hasher.Finish();
     // A file too long for the buffer was not read whole: its digest is unknown.
-    const bool readWhole = size <= IMAGE_BUFFER_SIZE;
-    Loaded() = ImageFile{size, digest && readWhole ? host::Sha256Hex(*digest) : std::string()};
+    const bool readWhole = loaded.size <= IMAGE_BUFFER_SIZE;
+    loaded.sha256 = digest && readWhole ? host::Sha256Hex(*digest) : std::string();
+    file = std::move(loaded);
     return {};
 }
-
-const ImageFile& LoadedImageFile() { return Loaded(); }
 
 }  // namespace cli

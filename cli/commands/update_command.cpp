@@ -33,7 +33,8 @@ unsigned StepsOf(std::uint32_t length)
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The sequencer with the progress shown as the mode wants it: JSON events, or the bar.
-std::uint8_t RunWithProgress(Channel& channel, bool json, const Console& console, Clock::time_point started)
+std::uint8_t RunWithProgress(Channel& channel, const UpdateImage& image, bool json, const Console& console,
+                             Clock::time_point started)
 {
     const StopRequestScope catchStops;
     const auto stop = [] { return StopRequested(); };
@@ -41,23 +42,23 @@ std::uint8_t RunWithProgress(Channel& channel, bool json, const Console& console
     const auto reached = [&channel] { return !channel.PinnedPath().empty(); };
     if (json) {
         return RunUpdate(
-            [] {},
+            image, channel, [] {},
             [out = console.out, shown = -1, reached](int percent) mutable {
                 if (percent == shown || !reached()) return;
                 shown = percent;
                 PrintJson(out, Json{{"event", "progress"}, {"percent", percent}});
             },
-            stop, channel);
+            stop);
     }
     ProgressDisplay progress(
         console.err, console.errIsTerminal, [&console] { return host::TerminalColumns(console.err); },
         [started] { return SecondsSince(started); });
     const std::uint8_t code = RunUpdate(
-        [] {},
+        image, channel, [] {},
         [&progress, reached](int percent) {
             if (reached()) progress.Show(percent);
         },
-        stop, channel);
+        stop);
     progress.Finish();
     return code;
 }
@@ -106,15 +107,18 @@ void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, co
 std::string RecordedName(const UpdateJob& job) { return job.imageName.empty() ? job.imageArgument : job.imageName; }
 }  // namespace
 
-RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err)
+RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err, ImageFile* loaded)
 {
     RunOutcome outcome;
     outcome.command = "update";
-    if (const std::string problem = LoadImageFile(job.imageArgument); !problem.empty())
+    ImageFile file;
+    if (const std::string problem = LoadImageFile(job.imageArgument, file); !problem.empty())
         return outcome.Fail(EXIT_NO_INPUT, problem);
-    const std::uint64_t fileSize = LoadedImageFile().size;
-    outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
-    if (ShapeOf(imageLength).WellFormed()) return outcome;
+    const std::uint64_t fileSize = file.size;
+    outcome.image = ImageFacts{RecordedName(job), fileSize, file.sha256};
+    const bool wellFormed = ShapeOf(file.bytes.size()).WellFormed();
+    if (loaded != nullptr) *loaded = std::move(file);
+    if (wellFormed) return outcome;
     outcome.fields = Json{{"event", "result"}};
     outcome.code = ERR_IMAGE;
     outcome.result = DescribeUpdateResult(ERR_IMAGE);
@@ -169,14 +173,15 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
     // An update's reasons are its own, not an earlier device's.
     FailureReasons reasons;
     const ScopedChannelObserver observing(reasons, channel);
-    if (const std::string problem = LoadImageFile(job.imageArgument); !problem.empty())
+    ImageFile file;
+    if (const std::string problem = LoadImageFile(job.imageArgument, file); !problem.empty())
         return outcome.Fail(EXIT_NO_INPUT, problem);
-    const std::uint64_t fileSize = LoadedImageFile().size;
-    outcome.image = ImageFacts{RecordedName(job), fileSize, LoadedImageFile().sha256};
-    outcome.totalSteps = StepsOf(imageLength);
+    const std::uint64_t fileSize = file.size;
+    outcome.image = ImageFacts{RecordedName(job), fileSize, file.sha256};
+    outcome.totalSteps = StepsOf(file.Image().length);
 
     const Clock::time_point start = Clock::now();
-    const std::uint8_t code = HeldTo(channel, job.target, [&] { return RunWithProgress(channel, job.json, console, start); });
+    const std::uint8_t code = HeldTo(channel, job.target, [&] { return RunWithProgress(channel, file.Image(), job.json, console, start); });
     outcome.seconds = SecondsSince(start);
     NeldDevice& device = outcome.device.emplace(job.device);
     if (const std::string reached = reasons.DevicePath(); !reached.empty()) device.path = reached;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commands/commands.h"
+#include "cli/commands/image_file.h"
 #include "cli/outputs/history.h"
 #include "cli/devices/neld_devices.h"
 
@@ -29,7 +30,8 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
 // For modes that update many devices with one image: a success (with the
 // image's facts) when the image opens and is well-formed, else why not. A
 // malformed image is recorded in the history as a single update records it.
-RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err);
+// `loaded`, when given, receives the image for the modes that send those bytes.
+RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err, ImageFile* loaded = nullptr);
 
 // What such a mode ends with when its image check failed: the check's outcome;
 // in JSON its result event, where it has one, is shown here and the run ends

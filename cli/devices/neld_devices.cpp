@@ -22,7 +22,7 @@ std::string IdentifierHex(const DataUSB_t& reply)
 std::uint8_t AskIdentifier(Channel& channel, const std::string& path)
 {
     return HeldTo(channel, path, [&channel] {
-        return channel.Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket);
+        return channel.Transaction(CMD_READ_ID, channel.NextSequenceNumber(), channel.OutPacket(), channel.InPacket());
     });
 }
 
@@ -31,7 +31,7 @@ void ReadIdentifierOf(Channel& channel, NeldDevice& device)
     FailureReasons reasons;
     const ScopedChannelObserver observing(reasons, channel);
     const bool answered = AskIdentifier(channel, device.path) != 0;
-    device.identifier = answered ? IdentifierHex(inPacket) : std::string();
+    device.identifier = answered ? IdentifierHex(channel.InPacket()) : std::string();
     device.busy = reasons.Busy();
     device.holder = reasons.BusyHolder();
 }

@@ -227,7 +227,8 @@ RunOutcome RunAll(Channel& channel, const ParallelJob& given, const Console& con
     // Said here once, not by every worker.
     ParallelJob job = given;
     job.update.history.off = HistoryOff(given.update.history, console.err);
-    RunOutcome imageCheck = CheckImageBeforeDevices(job.update, console.err);
+    ImageFile image;
+    RunOutcome imageCheck = CheckImageBeforeDevices(job.update, console.err, &image);
     if (imageCheck.Failed()) return RefusedBeforeAnyDevice(imageCheck, job.update.json, console);
     // This process waits for its workers to end, stopped or not, and reports what they did.
     const StopRequestScope catchStops;
@@ -241,7 +242,7 @@ RunOutcome RunAll(Channel& channel, const ParallelJob& given, const Console& con
     if (devices.empty()) return Summary({}).Fail(EXIT_NO_MATCH, NoMatchMessage(job.selection));
     // Every worker sends the bytes loaded here, whatever becomes of the file
     // the user named.
-    host::FileForChildren copy(imageBuffer, imageLength);
+    host::FileForChildren copy(image.bytes.data(), image.bytes.size());
     if (copy.Name().empty())
         return Summary({}).Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + job.update.imageArgument +
                                                        " for the workers" +

@@ -12,8 +12,10 @@ public:
     HidDll() = default;
     HidDll(const HidDll&) = delete;
     HidDll& operator=(const HidDll&) = delete;
-    HidDll(HidDll&&) = default;
-    HidDll& operator=(HidDll&&) = default;
+    // Not movable either: the entry points it handed out find it by its
+    // address, which a moved-from object would leave behind.
+    HidDll(HidDll&&) = delete;
+    HidDll& operator=(HidDll&&) = delete;
     // Entry points handed out by a stand-in that is gone must not reach it.
     virtual ~HidDll();
 

@@ -20,9 +20,10 @@
 #include "cli/outputs/report_trace.h"
 #include "fuzz_input.h"
 #include "sim/world/hid_world.h"
-#include "process_state.h"
+#include "own_channel.h"
 #include "protocol/default_channel.h"
 #include "sample/sample_image.h"
+#include "update/Filedata.h"
 #include "update/update_sequencer.h"
 
 namespace {
@@ -129,8 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (replies.size() > kMaxScriptedReads) return 0;
 
     FUZZ_CHECK(std::setlocale(LC_CTYPE, (options & kUtf8Locale) != 0 ? "C.UTF-8" : "C") != nullptr);
-    test::ResetProtocolState();
-    test::ResetImageState();
     sim::ScopedWorld world;
     // Sleeps are all the checks need of the world's calls.
     world.journal.recording = false;
@@ -156,29 +155,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string narrowedTo = (options & kNarrowed) != 0 ? paths[narrowTo % std::size(paths)] : std::string();
 
     NeldHidLibrary library;
-    BindLibrary(&library);
+    test::OwnChannel own;
+    own.BindLibrary(&library);
     library.Enumerate();
     CheckIdentities(library);
 
     ChannelLog log;
-    const ScopedChannelObserver useLog(log);
+    const ScopedChannelObserver useLog(log, own.channel);
     std::optional<cli::ReportTrace> trace;
     std::optional<ScopedChannelObserver> useTrace;
     if ((options & kTraced) != 0) {
         std::remove(traceFile.Path().c_str());
-        useTrace.emplace(trace.emplace(traceFile.Path()));
+        useTrace.emplace(trace.emplace(traceFile.Path()), own.channel);
     }
     std::uint8_t code = 0;
     cli::FailureReasons reasons;
     {
-        const ScopedTargetRestriction narrowed(DefaultChannel(), narrowedTo);
-        const std::uint16_t seq = NextSequenceNumber();
-        if (Transaction(CMD_READ_ID, seq, outPacket, inPacket))
-            FUZZ_CHECK((inPacket[PACKET_SEQUENCE] | (inPacket[PACKET_SEQUENCE + 1] << 8)) == seq);
+        const ScopedTargetRestriction narrowed(own.channel, narrowedTo);
+        const std::uint16_t seq = own.NextSequenceNumber();
+        if (own.Transaction(CMD_READ_ID, seq, own.outPacket, own.inPacket))
+            FUZZ_CHECK((own.inPacket[PACKET_SEQUENCE] | (own.inPacket[PACKET_SEQUENCE + 1] << 8)) == seq);
 
-        test::PlaceImage(sample::MakeImage(kImageRecords));
-        const ScopedChannelObserver useReasons(reasons);
-        code = RunUpdate([] {}, [](int) {});
+        const std::vector<std::uint8_t> image = sample::MakeImage(kImageRecords);
+        const ScopedChannelObserver useReasons(reasons, own.channel);
+        code = RunUpdate(UpdateImage{image.data(), static_cast<std::uint32_t>(image.size())}, own.channel, [] {},
+                         [](int) {});
     }
     FUZZ_CHECK(code == 0 || code == ERR_START || code == ERR_HEADER || code == ERR_BLOCK || code == ERR_GROUP_END);
     if (code != 0) FUZZ_CHECK(!reasons.Explain(kImageRecords + 3).empty());
@@ -198,6 +199,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckIdentities(library);
     CheckEveryWaitEnds(world.clock);
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
-    BindLibrary(nullptr);
     return 0;
 }

@@ -52,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
     }
 
-    test::ResetProtocolState();
     test::ResetImageState();
     // The device alone: every step looks it up twice among all interfaces,
     // and others would only add to that.
@@ -60,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto device = std::make_shared<sim::NeldDevice>(sim::kDemoIdentifier);
     world.AddNeld(device);
     NeldHidLibrary library;
-    BindLibrary(&library);
+    // The window's road: its loader, its buffer and its default channel.
+    const test::WindowProcessScope window(&library);
 
     FUZZ_CHECK(LoadImage(platform::FileNameFromArgument(onDisk.Path())));
     const std::size_t loaded = size < IMAGE_BUFFER_SIZE ? size : IMAGE_BUFFER_SIZE;
@@ -70,10 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a sent image is checked on the device, and keeping the calls of
     // thousands of steps would only cost.
     const bool wellFormed = WellFormedLength(size);
-    if (wellFormed && size > kLongestSentImage) {
-        BindLibrary(nullptr);
-        return 0;
-    }
+    if (wellFormed && size > kLongestSentImage) return 0;
     world.journal.Clear();
     world.journal.recording = !wellFormed;
     world.clock.recording = false;
@@ -91,6 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(device->ReassembledImage() == test::AsDeviceSeesIt(file));
     }
     FUZZ_CHECK(world.OpenHandles() == 0 && world.OpenSets() == 0);
-    BindLibrary(nullptr);
     return 0;
 }

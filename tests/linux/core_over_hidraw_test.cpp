@@ -8,23 +8,21 @@
 #include <memory>
 
 #include "hidraw_fixture.h"
-#include "process_state.h"
+#include "own_channel.h"
 #include "protocol/Usb_trans.h"
 
 namespace {
 
 const sim::Identifier kIdentifier = {0x4E, 0x45, 0x4C, 0x44, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87};
 
-class CoreOverHidrawTest : public test::HidrawTest {
+class CoreOverHidrawTest : public test::HidrawTest, public test::OwnChannel {
 protected:
     void SetUp() override
     {
         HidrawTest::SetUp();
-        test::ResetProtocolState();
         AddNode(0x046D, 0xC077, L"Logitech", L"USB Optical Mouse");
         AddNeldNode().neld = neld;
     }
-    void TearDown() override { BindLibrary(nullptr); }
 
     std::shared_ptr<sim::NeldDevice> neld = std::make_shared<sim::NeldDevice>(kIdentifier);
 };

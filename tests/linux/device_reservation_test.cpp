@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "hidraw_fixture.h"
-#include "process_state.h"
+#include "own_channel.h"
 #include "protocol/Usb_trans.h"
 #include "sample/sample_image.h"
 #include "update/Filedata.h"
@@ -53,12 +53,11 @@ int WaitFor(pid_t child)
     return status;
 }
 
-class DeviceReservationTest : public test::HidrawTest {
+class DeviceReservationTest : public test::HidrawTest, public test::OwnChannel {
 protected:
     void SetUp() override
     {
         HidrawTest::SetUp();
-        test::ResetProtocolState();
         for (std::size_t i = 0; i < kStations; ++i) {
             devices.push_back(std::make_shared<sim::NeldDevice>(IdentifierOf(i)));
             AddNeldNode().neld = devices.back();
@@ -72,11 +71,10 @@ protected:
         backend.realTime = true;
         NeldHidLibrary library;
         BindLibrary(&library);
-        DefaultChannel().RestrictTo(PathOf(station));
+        channel.RestrictTo(PathOf(station));
         const std::vector<std::uint8_t> image = sample::MakeImage(kRecords);
-        std::copy(image.begin(), image.end(), imageBuffer);
-        imageLength = static_cast<std::uint32_t>(image.size());
-        if (RunUpdate([] {}, [](int) {}) != 0) return kUpdateFailed;
+        const UpdateImage sent{image.data(), static_cast<std::uint32_t>(image.size())};
+        if (RunUpdate(sent, channel, [] {}, [](int) {}) != 0) return kUpdateFailed;
         for (int i = 0; i < kReadsPerStation; ++i) {
             if (Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 1) return kReadIdFailed;
             const sim::Identifier expected = IdentifierOf(station);
@@ -125,7 +123,7 @@ TEST_F(DeviceReservationTest, WhileOneProcessHoldsADeviceAnotherIsToldWhoAndSend
         // A transaction on the held device is refused before any report.
         NeldHidLibrary library;
         BindLibrary(&library);
-        DefaultChannel().RestrictTo(PathOf(0));
+        channel.RestrictTo(PathOf(0));
         if (Transaction(CMD_READ_ID, NextSequenceNumber(), outPacket, inPacket) != 0) _exit(5);
         _exit(devices[0]->Writes() == 0 && devices[0]->Reads() == 0 ? 0 : 6);
     };

@@ -206,14 +206,12 @@ TEST_F(QtWindowTest, ExceptionsAreShownInAMessageBox)
 // and the window's library was built over it during static initialisation.
 TEST(QtStaticStart, ReadIdOverTheDemoWorldThroughTheWindowsOwnLibrary)
 {
-    test::ResetProtocolState();
-    BindLibrary(&hidLibrary);
+    const test::WindowProcessScope window(&hidLibrary);
     vcl::Application->Initialize();
     vcl::Application->CreateForm(&Form1);
     Form1->Show();
     Form1->Button3->Click();
     EXPECT_EQ(Form1->Edit1->Text, "4E454C4400010203A0B1C2D3");
-    BindLibrary(nullptr);
     vcl::Application->DestroyForms();
     Form1 = nullptr;
 }

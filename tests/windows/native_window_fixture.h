@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "native_form.h"
@@ -36,8 +37,12 @@ protected:
         vcl::Screen->Cursor = vcl::crDefault;
         vcl::Application->DestroyForms();
         Form1 = nullptr;
+        windowProcess.reset();
         WorldTest::TearDown();
     }
+
+    // The window's own channel is the default one, over the test's library.
+    void Bound(NeldHidLibrary& library) override { windowProcess.emplace(&library); }
 
     HWND Control(const std::string& name) const { return controls.at(name); }
     bool Enabled(const std::string& name) const { return IsWindowEnabled(Control(name)) != FALSE; }
@@ -49,6 +54,7 @@ protected:
     HWND form = nullptr;
     std::map<std::string, HWND> controls;
     TempDir files{"neld_native_window"};
+    std::optional<WindowProcessScope> windowProcess;
 };
 
 }  // namespace test
