@@ -102,7 +102,7 @@ void AddTraceFailure(const ReportTrace& trace, RunOutcome& outcome)
 {
     if (trace.FailureStatus() == 0) return;
     if (!outcome.Failed()) outcome.status = trace.FailureStatus();
-    outcome.AddReasonLines(trace.Problem());
+    outcome.Add(trace.Failure().messages);
 }
 
 // Why the trace or the history cannot be written; empty when both can. An
@@ -110,7 +110,7 @@ void AddTraceFailure(const ReportTrace& trace, RunOutcome& outcome)
 std::string OutputFilesProblem(const Options& options, std::optional<ReportTrace>& trace, const CLI::App& list,
                                const CLI::App& id, const Console& console)
 {
-    if (trace && !trace->Prepare()) return Joined(ReasonLines(trace->Problem()));
+    if (trace && !trace->Prepare()) return Joined(trace->Failure().messages);
     if (list.parsed() || id.parsed() || options.station.worker) return {};
     const std::string problem = HistoryUnwritableProblem(options.station.History(options.simulate), console.err);
     return problem.empty() ? problem : problem + "; nothing was sent";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,25 @@ TEST_F(CliTest, CheckSaysWhyAnImageIsNotWellFormed)
     }
     EXPECT_EQ(Neld({"check", "/nonexistent/image.neld"}), 66);
     EXPECT_NE(console.Err().find("cannot open"), std::string::npos);
+}
+
+// A failure is one message however its words read: a name that holds a line
+// end and "neld: " is not taken for a second message.
+TEST_F(CliTest, AFileNameThatReadsLikeTwoMessagesIsOne)
+{
+    const std::string folder = dir.string() + "/";
+    const std::string name = folder + "fw\nneld: ok.neld";
+    test::CapturedConsole text;
+    EXPECT_EQ(NeldOn(text.Get(), {"check", name.c_str()}), 66);
+    const std::string err = text.Err();
+    EXPECT_EQ(err.rfind("neld: cannot open " + folder + "fw?neld: ok.neld: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+    test::CapturedConsole json;
+    EXPECT_EQ(NeldOn(json.Get(), {"--json", "check", name.c_str()}), 66);
+    const std::string error = nlohmann::json::parse(json.Out()).at("error").get<std::string>();
+    EXPECT_EQ(error.rfind("cannot open " + name + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.find("; "), std::string::npos) << "one message: " << error;
 }
 
 TEST_F(CliTest, IdPrintsTheIdentifierOrFailsWithExitOne)
@@ -528,21 +548,21 @@ TEST(FailureReasonsTest, AReportRefusedAfterTheLookupSaysByWhom)
     constexpr DWORD kOtherError = 0x20000020;  // as an errno the table does not know comes through
     const Case cases[] = {
         {ReportOutcome::OpenRefused, ReportDirection::Set, ERROR_SHARING_VIOLATION,
-         "neld: dev7: cannot open the device after step 2 of 9: held open by another program\n"},
+         "dev7: cannot open the device after step 2 of 9: held open by another program"},
         {ReportOutcome::OpenRefused, ReportDirection::Set, ERROR_ACCESS_DENIED,
-         "neld: dev7: cannot open the device after step 2 of 9: permission denied\n"},
+         "dev7: cannot open the device after step 2 of 9: permission denied"},
         {ReportOutcome::OpenRefused, ReportDirection::Set, ERROR_GEN_FAILURE,
-         "neld: dev7: cannot open the device after step 2 of 9: Broken pipe\n"},
+         "dev7: cannot open the device after step 2 of 9: Broken pipe"},
         {ReportOutcome::OpenRefused, ReportDirection::Get, ERROR_DEVICE_NOT_CONNECTED,
-         "neld: dev7: the device was unplugged after step 1 of 9\n"},
+         "dev7: the device was unplugged after step 1 of 9"},
         {ReportOutcome::Refused, ReportDirection::Set, ERROR_DEVICE_NOT_CONNECTED,
-         "neld: dev7: the device was unplugged after step 2 of 9\n"},
+         "dev7: the device was unplugged after step 2 of 9"},
         {ReportOutcome::Refused, ReportDirection::Get, ERROR_DEVICE_NOT_CONNECTED,
-         "neld: dev7: the device was unplugged after step 1 of 9\n"},
+         "dev7: the device was unplugged after step 1 of 9"},
         {ReportOutcome::Refused, ReportDirection::Get, kOtherError,
-         "neld: dev7: the device stopped answering after step 1 of 9 (read failed: Broken pipe)\n"},
+         "dev7: the device stopped answering after step 1 of 9 (read failed: Broken pipe)"},
         {ReportOutcome::Refused, ReportDirection::Set, kOtherError,
-         "neld: dev7: the device stopped answering after step 2 of 9 (write failed: Broken pipe)\n"},
+         "dev7: the device stopped answering after step 2 of 9 (write failed: Broken pipe)"},
     };
     for (const Case& c : cases) {
         cli::FailureReasons reasons;
@@ -559,9 +579,10 @@ TEST(FailureReasonsTest, AReportRefusedAfterTheLookupSaysByWhom)
         report.error = c.error;
         report.errorText = "Broken pipe";
         reasons.OnReport(report);
-        const std::string text = reasons.Explain(9);
+        const cli::Messages messages = reasons.Explain(9);
         // A refused permission's hint follows on Linux.
-        EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.says);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0], c.says);
         EXPECT_FALSE(reasons.Busy());
     }
 }

@@ -18,14 +18,14 @@ TEST(PermissionHintTest, NamesWhatIsMissing)
         host::DeviceAccess access;
         const char* says;
     } cases[] = {
-        {{false, false}, "neld: install the udev rule 70-neld-updater.rules of the neld package (see the README) and "
-                         "plug the device in again\n"},
-        {{false, true}, "neld: install the udev rule 70-neld-updater.rules of the neld package (see the README) and "
-                        "plug the device in again\n"},
-        {{true, false}, "neld: the udev rule 70-neld-updater.rules is installed: join the plugdev group (sudo usermod "
-                        "-aG plugdev \"$USER\") and log in again, or use the device from the local seat\n"},
-        {{true, true}, "neld: the udev rule 70-neld-updater.rules is installed and this process is in plugdev: plug "
-                       "the device in again, so that the rule applies to it\n"},
+        {{false, false}, "install the udev rule 70-neld-updater.rules of the neld package (see the README) and "
+                         "plug the device in again"},
+        {{false, true}, "install the udev rule 70-neld-updater.rules of the neld package (see the README) and "
+                        "plug the device in again"},
+        {{true, false}, "the udev rule 70-neld-updater.rules is installed: join the plugdev group (sudo usermod "
+                        "-aG plugdev \"$USER\") and log in again, or use the device from the local seat"},
+        {{true, true}, "the udev rule 70-neld-updater.rules is installed and this process is in plugdev: plug "
+                       "the device in again, so that the rule applies to it"},
     };
     for (const auto& c : cases) {
         const std::string hint = cli::PermissionHint(c.access);

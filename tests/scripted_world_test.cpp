@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend.h"
-#include "process_state.h"
+#include "own_channel.h"
 #include "sample/sample_image.h"
 #include "sim/world/scripted_world.h"
 #include "temp_dir.h"
+#include "update/Filedata.h"
 #include "update/update_sequencer.h"
 
 namespace {
@@ -91,15 +92,8 @@ TEST(ScriptedWorldTest, PlugsFollowTheScriptAndAReplugIsANewBoard)
     EXPECT_EQ(plugged[0].identifier.back(), 0x0c) << "the second board is the one the script names";
 }
 
-class ScriptedUpdateTest : public ::testing::Test {
+class ScriptedUpdateTest : public ::testing::Test, public test::OwnChannel {
 protected:
-    void SetUp() override
-    {
-        test::ResetProtocolState();
-        test::ResetImageState();
-        test::PlaceImage(sample::MakeImage(100));  // 104 steps
-    }
-
     // One update of the device on `port`, in a fresh library, as a worker does.
     std::uint8_t UpdatePort(sim::ScriptedWorld& world, const std::string& port)
     {
@@ -107,14 +101,17 @@ protected:
         NeldHidLibrary library;
         BindLibrary(&library);
         // A port with nothing in it gets a path nothing has.
-        DefaultChannel().RestrictTo(port);
+        channel.RestrictTo(port);
         for (const sim::PluggedDevice& plugged : world.Plugged())
-            if (plugged.port == port) DefaultChannel().RestrictTo(plugged.path);
-        const std::uint8_t code = RunUpdate([] {}, [](int) {});
-        DefaultChannel().RestrictTo({});
+            if (plugged.port == port) channel.RestrictTo(plugged.path);
+        const std::uint8_t code = RunUpdate(
+            UpdateImage{image.data(), static_cast<std::uint32_t>(image.size())}, channel, [] {}, [](int) {});
+        channel.RestrictTo({});
         BindLibrary(nullptr);
         return code;
     }
+
+    const std::vector<std::uint8_t> image = sample::MakeImage(100);  // 104 steps
 };
 
 TEST_F(ScriptedUpdateTest, EachPlugShowsItsFaultsToAnUpdate)

@@ -53,7 +53,7 @@ RunOutcome ReadIdentifier(Channel& channel, const NeldDevice& device, const std:
         // A refusal asked no device, so its own reason is all there is to say.
         outcome.status = ReservationStatus(EXIT_FAILED, reasons);
         if (!reasons.RunRefused()) outcome.reasons.push_back("no NELD device answered the read-identifier command");
-        outcome.AddReasonLines(reasons.Explain(0));
+        outcome.Add(reasons.Explain(0));
         return outcome;
     }
     read.identifier = IdentifierHex(channel.InPacket());

@@ -114,7 +114,7 @@ RunOutcome ListDevices(Channel& channel, const Selection& selection)
     }
     outcome.fields = Json{{"walked", walked}, {"interfaces", interfaces}};
     if (target.empty()) {
-        outcome.notes = ReasonLines(ExplainListed(Interfaces(listed)));
+        outcome.notes = ExplainListed(Interfaces(listed));
         outcome.notes.insert(outcome.notes.begin(), why);
     }
     return outcome;

@@ -73,12 +73,12 @@ std::string RunFilesProblem(const RunFiles& files)
     for (std::size_t i = 0; i < named.size(); ++i) {
         for (std::size_t j = i + 1; j < named.size(); ++j) {
             if (SameFile(named[i].path, named[j].path))
-                return std::string("neld: the ") + named[i].role + " file " + named[i].shown + " is the " +
-                       named[j].role + " file " + named[j].shown + "; each must be a file of its own\n";
+                return std::string("the ") + named[i].role + " file " + named[i].shown + " is the " +
+                       named[j].role + " file " + named[j].shown + "; each must be a file of its own";
         }
     }
     if (!files.trace.empty() && !TraceMayReplace(files.trace))
-        return "neld: the trace would replace " + files.trace + ", which is not an earlier trace; name a new file\n";
+        return "the trace would replace " + files.trace + ", which is not an earlier trace; name a new file";
     return "";
 }
 

@@ -98,7 +98,7 @@ void Conclude(RunOutcome& outcome, std::uint8_t code, std::uint64_t fileSize, co
     // A reservation refuses the first report.
     outcome.status = code == ERR_START ? ReservationStatus(code, reasons) : code;
     if (code == ERR_IMAGE) outcome.reasons.push_back(MalformedReason(outcome.image->name, fileSize));
-    outcome.AddReasonLines(reasons.Explain(outcome.totalSteps));
+    outcome.Add(reasons.Explain(outcome.totalSteps));
     // Nothing was sent: the refusal is the result, not a start the device did not confirm.
     if (code == ERR_START && reasons.RunRefused() && !outcome.reasons.empty()) outcome.result = outcome.reasons.front();
 }
@@ -191,9 +191,9 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
     // Why the record is missing is part of the result, in JSON too.
     const std::string unrecorded = HistoryWriteProblem(job.history, RecordOf(outcome), console.err);
     if (unrecorded.empty()) return outcome;
-    if (outcome.Failed()) outcome.AddReasonLines(unrecorded);
-    else outcome.Fail(EXIT_CANNOT_CREATE, unrecorded + "\nthe update succeeded but could not be recorded in the history file " +
-                                              job.history.File().u8string());
+    if (outcome.Failed()) outcome.Add({unrecorded});
+    else outcome.Fail(Problem{EXIT_CANNOT_CREATE, {unrecorded, "the update succeeded but could not be recorded in the history file " +
+                                                                   job.history.File().u8string()}});
     return outcome;
 }
 

@@ -18,14 +18,22 @@ constexpr const char* kOtherIdentityHint = "";
 #endif
 constexpr unsigned kMillisecondsPerSecond = 1000;
 
-// What to do about a refused permission, from what this system has in force.
-std::string CurrentPermissionHint()
+// What to do about a refused permission, from what this system has in force,
+// where there is something to do.
+void AddPermissionHint(Messages& messages)
 {
 #if defined(__linux__)
-    return PermissionHint(host::CurrentDeviceAccess());
+    messages.push_back(PermissionHint(host::CurrentDeviceAccess()));
 #else
-    return "";
+    (void)messages;
 #endif
+}
+
+Messages Followed(std::string first, const Messages& more)
+{
+    Messages messages{std::move(first)};
+    messages.insert(messages.end(), more.begin(), more.end());
+    return messages;
 }
 
 std::string Where(const std::string& path) { return path.empty() ? "" : platform::DeviceDisplayName(path) + ": "; }
@@ -42,45 +50,38 @@ std::string Plural(std::int32_t count, const char* noun)
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-// A line for an interface that opened but names itself otherwise; empty for one
-// with the expected identity.
-std::string OtherIdentity(const ListedInterface& hid)
-{
-    if (hid.identity == ExpectedIdentity) return "";
-    return "neld: " + Where(hid.path) + "identity \"" + hid.identity + "\" is not \"" + ExpectedIdentity + "\"" +
-           kOtherIdentityHint + "\n";
-}
-
-std::string NoDevice(const ChannelReport& event, const std::string& after)
+Messages NoDevice(const ChannelReport& event, const std::string& after)
 {
     // A lookup for one path looked at no other, so it can say nothing of them.
     if (!event.soughtPath.empty())
-        return "neld: no NELD interface found at " + event.soughtPath + after + " (" +
-               Plural(event.walked, "HID interface") + " walked)\n" + ExplainListed(event.listed);
-    return "neld: no NELD interface found" + after + " (" + Plural(event.walked, "HID interface") + " walked, " +
-           std::to_string(event.listed.size()) + " with the NELD vendor and product)\n" + ExplainListed(event.listed);
+        return Followed("no NELD interface found at " + event.soughtPath + after + " (" +
+                            Plural(event.walked, "HID interface") + " walked)",
+                        ExplainListed(event.listed));
+    return Followed("no NELD interface found" + after + " (" + Plural(event.walked, "HID interface") + " walked, " +
+                        std::to_string(event.listed.size()) + " with the NELD vendor and product)",
+                    ExplainListed(event.listed));
 }
 
-std::string Busy(const ChannelReport& event) { return "neld: " + Where(event.path) + BusyText(event.holder) + "\n"; }
+std::string Busy(const ChannelReport& event) { return Where(event.path) + BusyText(event.holder); }
 
 // "cannot reserve /dev/hidraw3: REASON", for a reservation the system refused.
 std::string Unreserved(const ChannelReport& event)
 {
-    return "neld: cannot reserve " + platform::DeviceDisplayName(event.path) + ": " + event.errorText + "\n";
+    return "cannot reserve " + platform::DeviceDisplayName(event.path) + ": " + event.errorText;
 }
 
 std::string Unplugged(const ChannelReport& event, const std::string& after)
 {
-    return "neld: " + Where(event.path) + "the device was unplugged" + after + "\n";
+    return Where(event.path) + "the device was unplugged" + after;
 }
 
-std::string OpenRefused(const ChannelReport& event, const std::string& after)
+Messages OpenRefused(const ChannelReport& event, const std::string& after)
 {
-    if (event.error == ERROR_DEVICE_NOT_CONNECTED) return Unplugged(event, after);
-    std::string text = "neld: " + Where(event.path) + "cannot open the device" + after + ": " +
-                       OpenProblem(event.error, event.errorText) + "\n";
-    if (event.error == ERROR_ACCESS_DENIED) text += CurrentPermissionHint();
-    return text;
+    if (event.error == ERROR_DEVICE_NOT_CONNECTED) return {Unplugged(event, after)};
+    Messages messages{Where(event.path) + "cannot open the device" + after + ": " +
+                      OpenProblem(event.error, event.errorText)};
+    if (event.error == ERROR_ACCESS_DENIED) AddPermissionHint(messages);
+    return messages;
 }
 
 std::string Refused(const ChannelReport& event, const std::string& after)
@@ -88,14 +89,12 @@ std::string Refused(const ChannelReport& event, const std::string& after)
     // The system's words for a pulled cable ("Broken pipe") say less than this.
     if (event.error == ERROR_DEVICE_NOT_CONNECTED) return Unplugged(event, after);
     const char* failed = event.direction == ReportDirection::Set ? "write failed" : "read failed";
-    return "neld: " + Where(event.path) + "the device stopped answering" + after + " (" + failed + ": " +
-           event.errorText + ")\n";
+    return Where(event.path) + "the device stopped answering" + after + " (" + failed + ": " + event.errorText + ")";
 }
 
 std::string PinnedGone(const ChannelReport& event, const std::string& after)
 {
-    return "neld: " + Where(event.path) + "the device went away" + after +
-           "; another NELD device is there now and was left alone\n";
+    return Where(event.path) + "the device went away" + after + "; another NELD device is there now and was left alone";
 }
 
 }  // namespace
@@ -105,13 +104,12 @@ std::string PermissionHint(const host::DeviceAccess& access)
     const std::string rule = host::kUdevRuleName;
     const std::string group = host::kDeviceGroup;
     if (!access.ruleInstalled)
-        return "neld: install the udev rule " + rule + " of the neld package (see the README) and plug the device in "
-               "again\n";
+        return "install the udev rule " + rule + " of the neld package (see the README) and plug the device in again";
     if (!access.inGroup)
-        return "neld: the udev rule " + rule + " is installed: join the " + group + " group (sudo usermod -aG " +
-               group + " \"$USER\") and log in again, or use the device from the local seat\n";
-    return "neld: the udev rule " + rule + " is installed and this process is in " + group +
-           ": plug the device in again, so that the rule applies to it\n";
+        return "the udev rule " + rule + " is installed: join the " + group + " group (sudo usermod -aG " + group +
+               " \"$USER\") and log in again, or use the device from the local seat";
+    return "the udev rule " + rule + " is installed and this process is in " + group +
+           ": plug the device in again, so that the rule applies to it";
 }
 
 std::string BusyText(DWORD holder)
@@ -135,21 +133,24 @@ std::string OpenProblem(DWORD error, const std::string& errorText)
     }
 }
 
-std::string ExplainListed(const std::vector<ListedInterface>& listed)
+Messages ExplainListed(const std::vector<ListedInterface>& listed)
 {
-    std::string text;
+    Messages messages;
     bool denied = false;
     for (const ListedInterface& hid : listed) {
         if (hid.openError == ERROR_SUCCESS) {
-            text += OtherIdentity(hid);
+            // One that opened but names itself otherwise.
+            if (hid.identity != ExpectedIdentity)
+                messages.push_back(Where(hid.path) + "identity \"" + hid.identity + "\" is not \"" + ExpectedIdentity +
+                                   "\"" + kOtherIdentityHint);
             continue;
         }
-        text += "neld: " + Where(hid.path) + "cannot be opened: " +
-                OpenProblem(hid.openError, platform::ErrorText(hid.openError)) + "\n";
+        messages.push_back(Where(hid.path) + "cannot be opened: " +
+                           OpenProblem(hid.openError, platform::ErrorText(hid.openError)));
         denied = denied || hid.openError == ERROR_ACCESS_DENIED;
     }
-    if (denied) text += CurrentPermissionHint();
-    return text;
+    if (denied) AddPermissionHint(messages);
+    return messages;
 }
 
 void FailureReasons::OnReport(const ChannelReport& event)
@@ -181,26 +182,26 @@ std::string FailureReasons::DevicePath() const
     return failure_ ? failure_->path : std::string();
 }
 
-std::string FailureReasons::Explain(unsigned totalSteps) const
+Messages FailureReasons::Explain(unsigned totalSteps) const
 {
     // The failing step was sent (or tried); the ones before it were confirmed.
     const std::string after = AfterStep(stepsSent_ == 0 ? 0 : stepsSent_ - 1, totalSteps);
     if (noEchoReads_ != 0) {
         const unsigned seconds = noEchoReads_ * REPLY_POLL_INTERVAL_MS / kMillisecondsPerSecond;
-        return "neld: " + Where(lastPath_) + "the device stopped answering" + after + " (no echo after " +
-               std::to_string(noEchoReads_) + " reads, " + std::to_string(seconds) + " s)\n";
+        return {Where(lastPath_) + "the device stopped answering" + after + " (no echo after " +
+                std::to_string(noEchoReads_) + " reads, " + std::to_string(seconds) + " s)"};
     }
-    if (!failure_) return "";
+    if (!failure_) return {};
     switch (failure_->outcome) {
     case ReportOutcome::NoDevice: return NoDevice(*failure_, after);
-    case ReportOutcome::Busy: return cli::Busy(*failure_);
-    case ReportOutcome::Unreserved: return cli::Unreserved(*failure_);
-    case ReportOutcome::PinnedGone: return PinnedGone(*failure_, after);
+    case ReportOutcome::Busy: return {cli::Busy(*failure_)};
+    case ReportOutcome::Unreserved: return {cli::Unreserved(*failure_)};
+    case ReportOutcome::PinnedGone: return {PinnedGone(*failure_, after)};
     case ReportOutcome::OpenRefused: return OpenRefused(*failure_, after);
-    case ReportOutcome::Refused: return Refused(*failure_, after);
+    case ReportOutcome::Refused: return {Refused(*failure_, after)};
     case ReportOutcome::Moved: break;
     }
-    return "";
+    return {};
 }
 
 }  // namespace cli

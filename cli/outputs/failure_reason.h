@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/outputs/problem.h"
 #include "host/device_access.h"
 #include "protocol/channel_observer.h"
 
@@ -29,10 +30,10 @@ public:
     bool RunRefused() const { return Busy() || Unreserved(); }
     // The device the reports reached, or the one that refused them; empty before any.
     std::string DevicePath() const;
-    // Lines ("neld: ...\n") saying why the last failure happened; empty when
-    // nothing failed. `totalSteps` is an update's number of steps, 0 for a
-    // command that is no update.
-    std::string Explain(unsigned totalSteps) const;
+    // Messages saying why the last failure happened; none when nothing
+    // failed. `totalSteps` is an update's number of steps, 0 for a command
+    // that is no update.
+    Messages Explain(unsigned totalSteps) const;
 
 private:
     unsigned stepsSent_ = 0;
@@ -41,10 +42,10 @@ private:
     unsigned noEchoReads_ = 0;  // nonzero: the last failure is a wait that ran out
 };
 
-// Lines for each listed interface that could not be opened, with the way to
+// A message for each listed interface that could not be opened, with the way to
 // grant access where permission was refused, and for each that opened with
 // another identity; empty when all opened with the expected one.
-std::string ExplainListed(const std::vector<ListedInterface>& listed);
+Messages ExplainListed(const std::vector<ListedInterface>& listed);
 
 // On Linux, what a user whose open was refused can do, from what is in force:
 // install the package's udev rule, or join its group (or use the seat), or

@@ -65,12 +65,12 @@ bool ReportTrace::Prepare()
     else if (held.stream) file_ = std::move(held.stream);
     else if (!held.missing) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
     else if (host::ClearSystemError(); !host::MayCreateFile(name)) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
-    return failureStatus_ == 0;
+    return failure_.status == 0;
 }
 
 void ReportTrace::OnReport(const ChannelReport& event)
 {
-    if (failureStatus_ != 0) return;
+    if (failure_.status != 0) return;
     if (!emptied_) {
         // No device was reached yet: nothing was exchanged, and the file stays as it was.
         if (event.outcome == ReportOutcome::NoDevice) return;
@@ -92,11 +92,10 @@ void ReportTrace::OnReport(const ChannelReport& event)
 
 void ReportTrace::Fail(int status, const char* what, std::string reason)
 {
-    failureStatus_ = status;
-    problem_ = std::string("neld: ") + what + " " + fileName_;
+    std::string message = std::string(what) + " " + fileName_;
     if (reason.empty()) reason = host::SystemErrorText();
-    if (!reason.empty()) problem_ += ": " + reason;
-    problem_ += '\n';
+    if (!reason.empty()) message += ": " + reason;
+    failure_ = Problem{status, {message}};
 }
 
 }  // namespace cli

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/outputs/problem.h"
 #include "platform/open_file.h"
 #include "protocol/channel_observer.h"
 
@@ -42,15 +43,15 @@ public:
     // Proves the file before any report: an existing one is opened and held
     // (and emptied only at the first report that reaches a device), a
     // missing one's folder must take it. False when it cannot be written,
-    // with FailureStatus() and Problem() set.
+    // with Failure() set.
     bool Prepare();
 
     void OnReport(const ChannelReport& event) override;
 
-    // 0 while every line due reached the file, else the exit status for the
-    // failure, which Problem() words.
-    int FailureStatus() const { return failureStatus_; }
-    const std::string& Problem() const { return problem_; }
+    // Status 0 while every line due reached the file, else the exit status
+    // for the failure and its words.
+    const Problem& Failure() const { return failure_; }
+    int FailureStatus() const { return failure_.status; }
 
 private:
     // Words the failure with `reason`, or else the system's reason for it.
@@ -59,8 +60,7 @@ private:
     std::string fileName_;
     platform::UniqueFile file_;
     bool emptied_ = false;  // the file held is ours to write from its start
-    int failureStatus_ = 0;
-    std::string problem_;
+    Problem failure_;
 };
 
 }  // namespace cli

@@ -1,37 +1,28 @@
 #include "cli/outputs/run_outcome.h"
 
-#include <sstream>
-
 namespace cli {
 namespace {
 
-constexpr const char* kPrefix = "neld: ";
 constexpr const char* kReasonSeparator = "; ";
 
 }  // namespace
 
 RunOutcome& RunOutcome::Fail(int exitStatus, const std::string& reason)
 {
-    status = exitStatus;
-    AddReasonLines(reason);
+    return Fail(Problem{exitStatus, {reason}});
+}
+
+RunOutcome& RunOutcome::Fail(const Problem& problem)
+{
+    status = problem.status;
+    Add(problem.messages);
     return *this;
 }
 
-void RunOutcome::AddReasonLines(const std::string& text)
+void RunOutcome::Add(const Messages& more)
 {
-    const std::vector<std::string> lines = ReasonLines(text);
-    reasons.insert(reasons.end(), lines.begin(), lines.end());
-}
-
-std::vector<std::string> ReasonLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(kPrefix, 0) == 0) line.erase(0, std::string(kPrefix).size());
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
+    for (const std::string& message : more)
+        if (!message.empty()) reasons.push_back(message);
 }
 
 std::string RunOutcome::Error() const { return Joined(reasons); }
@@ -43,10 +34,12 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
-RunOutcome FailedRun(int exitStatus, const std::string& reason)
+RunOutcome FailedRun(int exitStatus, const std::string& reason) { return FailedRun(Problem{exitStatus, {reason}}); }
+
+RunOutcome FailedRun(const Problem& problem)
 {
     RunOutcome outcome;
-    return outcome.Fail(exitStatus, reason);
+    return outcome.Fail(problem);
 }
 
 }  // namespace cli

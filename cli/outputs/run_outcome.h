@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/outputs/json_output.h"
+#include "cli/outputs/problem.h"
 #include "cli/devices/neld_devices.h"
 
 namespace cli {
@@ -26,7 +27,7 @@ struct RunOutcome {
     std::string result;          // that code in words
     unsigned stepsConfirmed = 0;  // how far an update got
     unsigned totalSteps = 0;
-    std::vector<std::string> reasons;  // why it failed, a line each, without "neld: "
+    Messages reasons;                  // why it failed, a message each (problem.h)
     std::vector<std::string> notes;    // said beside a success (JSON: `note`)
     std::string hint;                  // text only: where to read on (usage errors)
     bool printedByCommand = false;     // the command has printed its own result (history)
@@ -37,21 +38,21 @@ struct RunOutcome {
     Json fields = Json::object();  // the command's own data: the list, the identifier, the image's shape
 
     bool Failed() const { return status != 0; }
-    // Sets the status and adds its reason; returns *this for a caller that ends there.
+    // Sets the status and adds its reason, one message however it reads;
+    // returns *this for a caller that ends there.
     RunOutcome& Fail(int exitStatus, const std::string& reason);
-    // Adds the reason lines of a text that says them as "neld: ...\n" lines.
-    void AddReasonLines(const std::string& text);
+    RunOutcome& Fail(const Problem& problem);
+    // Adds messages that say more of why.
+    void Add(const Messages& more);
     // The reasons as one text, as JSON's `error` carries them.
     std::string Error() const;
 };
-
-// The lines of a text that says them as "neld: ...\n", without the prefix.
-std::vector<std::string> ReasonLines(const std::string& text);
 
 // Lines as one text, as JSON carries them.
 std::string Joined(const std::vector<std::string>& lines);
 
 // A run that ends before any command: a usage error and the like.
 RunOutcome FailedRun(int exitStatus, const std::string& reason);
+RunOutcome FailedRun(const Problem& problem);
 
 }  // namespace cli
