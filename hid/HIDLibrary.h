@@ -18,8 +18,9 @@
 #include "hid/narrow_text.h"
 #include "platform/backend.h"
 #include "platform/handles.h"
+#include "platform/neld_identity.h"
 
-inline constexpr const char* DEVICE_PATH_FILTER = "vid_0912&pid_a077";
+inline constexpr const char* DEVICE_PATH_FILTER = platform::NELD_PATH_FILTER;
 inline constexpr const char* UNKNOWN_DEVICE_IDENTITY = "Unknown device";
 inline constexpr const wchar_t* IDENTITY_SEPARATOR = L" ";
 inline constexpr const char* HID_LIBRARY_NAME = "HID.DLL";

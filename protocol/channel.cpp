@@ -100,7 +100,7 @@ bool Channel::FindTarget(const std::function<Candidate(const std::string& path)>
     lastWalked_ = bound;
     for (std::int32_t index = 0; index < bound; ++index) {
         if (!library_->Select(static_cast<std::uint32_t>(index))) return false;
-        if (library_->CurrentName() != ExpectedIdentity) continue;
+        if (!platform::IsNeldDevice(library_->CurrentPath(), library_->CurrentName())) continue;
         switch (judge(library_->CurrentPath())) {
         case Candidate::Take: return true;
         case Candidate::PassOver: break;

@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "hid/HIDLibrary.h"
+#include "platform/neld_identity.h"
 #include "platform/win_types.h"
 #include "protocol/channel_observer.h"
 #include "protocol/packet.h"
 
-inline constexpr const char* ExpectedIdentity = "Zembrolov_I.T. <NELD> ";
+inline constexpr const char* ExpectedIdentity = platform::NELD_IDENTITY;
 
 inline constexpr unsigned REPLY_POLL_INTERVAL_MS = 10;
 inline constexpr std::uint16_t REPLY_MAX_READS = 2000;

@@ -29,7 +29,7 @@ Looked LookAt(const ListedInterface& hid)
         looked.obstacle = OpenProblem(hid.openError, platform::ErrorText(hid.openError));
         return looked;
     }
-    if (hid.identity != ExpectedIdentity) return looked;
+    if (!platform::IsNeldDevice(hid.path, hid.identity)) return looked;
     // Another process of ours may be running an update on it.
     NeldDevice device;
     device.path = hid.path;
@@ -67,7 +67,7 @@ std::string TargetOf(Channel& channel, const Selection& selection, const std::ve
     const Looked* busy = nullptr;
     for (const Looked& looked : listed) {
         if (!selection.device.empty() && looked.hid.path != selection.device) continue;
-        if (looked.hid.identity != ExpectedIdentity) continue;
+        if (!platform::IsNeldDevice(looked.hid.path, looked.hid.identity)) continue;
         if (looked.busy) {
             if (busy == nullptr) busy = &looked;
             continue;
@@ -108,7 +108,7 @@ RunOutcome ListDevices(Channel& channel, const Selection& selection)
                               {"node", node != hid.path ? Json(node) : Json(nullptr)},
                               {"port", OrNull(platform::PortOfDevicePath(hid.path))},
                               {"identity", hid.identity},
-                              {"neld", hid.identity == ExpectedIdentity},
+                              {"neld", platform::IsNeldDevice(hid.path, hid.identity)},
                               {"target", hid.path == target},
                               {"obstacle", OrNull(looked.obstacle)}});
     }

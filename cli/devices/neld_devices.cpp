@@ -61,7 +61,7 @@ std::vector<NeldDevice> PresentNeldDevices(Channel& channel, bool readIdentifier
     const auto& identities = library.IdentityByPath();
     std::vector<NeldDevice> devices;
     for (const std::string& path : library.DevicePaths()) {
-        if (identities.at(path) != ExpectedIdentity) continue;
+        if (!platform::IsNeldDevice(path, identities.at(path))) continue;
         NeldDevice device;
         device.path = path;
         device.port = platform::PortOfDevicePath(path);

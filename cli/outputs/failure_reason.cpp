@@ -140,7 +140,7 @@ Messages ExplainListed(const std::vector<ListedInterface>& listed)
     for (const ListedInterface& hid : listed) {
         if (hid.openError == ERROR_SUCCESS) {
             // One that opened but names itself otherwise.
-            if (hid.identity != ExpectedIdentity)
+            if (!platform::IsNeldDevice(hid.path, hid.identity))
                 messages.push_back(Where(hid.path) + "identity \"" + hid.identity + "\" is not \"" + ExpectedIdentity +
                                    "\"" + kOtherIdentityHint);
             continue;

@@ -3,8 +3,11 @@
 # `neld --simulate` can be tried with.
 
 # Under the prefix: a package for /usr puts it in /usr/lib/udev/rules.d, where
-# udev reads the rules of packages.
-install(FILES linux/70-neld-updater.rules DESTINATION lib/udev/rules.d)
+# udev reads the rules of packages. Its vendor and product come from
+# platform/neld_identity.h (cmake/neld_device.cmake).
+set(NELD_UDEV_RULE ${PROJECT_BINARY_DIR}/packaging/70-neld-updater.rules)
+configure_file(linux/70-neld-updater.rules.in ${NELD_UDEV_RULE} @ONLY)
+install(FILES ${NELD_UDEV_RULE} DESTINATION lib/udev/rules.d)
 
 set(desktop_file ${CMAKE_CURRENT_BINARY_DIR}/${NELD_APP_ID}.desktop)
 set(metainfo_file ${CMAKE_CURRENT_BINARY_DIR}/${NELD_APP_ID}.metainfo.xml)

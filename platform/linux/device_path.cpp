@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/hid_interface_class.h"
+#include "platform/neld_identity.h"
 
 namespace platform::linuxhost {
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hid_interface_class.h"
+#include "platform/neld_identity.h"
 #include "platform/linux/device_path.h"
 #include "platform/linux/device_strings.h"
 #include "platform/linux/hidraw_ioctls.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/hid_interface_class.h"
+#include "platform/neld_identity.h"
 
 namespace platform::stand_in {
 namespace {

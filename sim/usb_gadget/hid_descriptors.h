@@ -6,17 +6,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/neld_identity.h"
 #include "sim/device/neld_device.h"
 
 namespace sim::usb_gadget {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::uint16_t kVendorId = 0x0912;
-inline constexpr std::uint16_t kProductId = 0xA077;
+inline constexpr std::uint16_t kVendorId = platform::NELD_VENDOR_ID;
+inline constexpr std::uint16_t kProductId = platform::NELD_PRODUCT_ID;
 // The host joins them with one space into the identity it looks for.
-inline constexpr const char* kManufacturer = "Zembrolov_I.T.";
-inline constexpr const char* kProduct = "<NELD> ";
+inline constexpr const char* kManufacturer = platform::NELD_MANUFACTURER;
+inline constexpr const char* kProduct = platform::NELD_PRODUCT;
 
 inline constexpr std::uint8_t kDescriptorTypeHid = 0x21;
 inline constexpr std::uint8_t kDescriptorTypeReport = 0x22;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/awake_tail_sleep.h"
-#include "platform/hid_interface_class.h"
+#include "platform/neld_identity.h"
 #include "platform/steady_milliseconds.h"
 
 namespace sim {
@@ -46,17 +46,25 @@ std::uint64_t Clock::TickMs() const
     return realTime ? platform::SteadyMilliseconds() : nowMs_;
 }
 
+void NameAsNeld(HidInterface& hid)
+{
+    // The strings are ASCII, so each character widens as it stands.
+    const std::string manufacturer = platform::NELD_MANUFACTURER;
+    const std::string product = platform::NELD_PRODUCT;
+    hid.manufacturer.assign(manufacturer.begin(), manufacturer.end());
+    hid.product.assign(product.begin(), product.end());
+}
+
 std::string HidWorld::NeldPath(const std::string& instance)
 {
-    return "\\\\?\\hid#vid_0912&pid_a077#" + instance + "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    return std::string("\\\\?\\hid#") + platform::NELD_PATH_FILTER + "#" + instance + "#" + platform::HID_INTERFACE_CLASS_TEXT;
 }
 
 HidInterface& HidWorld::AddNeld(std::shared_ptr<sim::NeldDevice> device, const std::string& instance)
 {
     HidInterface hid;
     hid.path = NeldPath(instance);
-    hid.manufacturer = L"Zembrolov_I.T.";
-    hid.product = L"<NELD> ";
+    NameAsNeld(hid);
     hid.device = std::move(device);
     interfaces.push_back(hid);
     return interfaces.back();

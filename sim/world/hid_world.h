@@ -40,6 +40,9 @@ struct HidInterface {
     std::string port;                                        // the port it is plugged into; empty: unknown
 };
 
+// Gives `hid` the strings a NELD device names itself with.
+void NameAsNeld(HidInterface& hid);
+
 // Sleeps are recorded; in virtual time they only advance the clock.
 class Clock {
 public:

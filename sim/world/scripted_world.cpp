@@ -169,8 +169,7 @@ void ScriptedWorld::Sync()
         // The interface list holds the neld devices between the others, as a hub's would.
         HidInterface hid;
         hid.path = plugged.path;
-        hid.manufacturer = L"Zembrolov_I.T.";
-        hid.product = L"<NELD> ";
+        NameAsNeld(hid);
         hid.device = ModelOf(plugged).device;
         hid.port = plugged.port;
         interfaces.insert(interfaces.end() - 1, hid);

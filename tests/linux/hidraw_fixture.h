@@ -16,7 +16,7 @@
 
 #include "fake_hidraw.h"
 #include "fake_sysfs.h"
-#include "platform/hid_interface_class.h"
+#include "platform/neld_identity.h"
 #include "platform/linux/hidraw_nodes.h"
 #include "platform/linux/device_path.h"
 #include "platform/linux/hidraw_backend.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <glob.h>
 
-#include "platform/hid_interface_class.h"
+#include "platform/neld_identity.h"
 #include "protocol/Usb_trans.h"
 
 namespace {
