@@ -19,7 +19,9 @@
 #include "platform/linux/device_path.h"
 #include "platform/linux/device_strings.h"
 #include "platform/linux/hidraw_ioctls.h"
-#include "platform/linux/host_services.h"
+#include "platform/linux/last_error.h"
+#include "platform/linux/sleep.h"
+#include "platform/linux/tones.h"
 #include "platform/steady_milliseconds.h"
 
 namespace platform::linuxhost {

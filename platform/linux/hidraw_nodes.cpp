@@ -14,7 +14,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/linux/host_services.h"
+#include "platform/linux/last_error.h"
+#include "platform/linux/process_id.h"
 
 namespace platform::linuxhost {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/linux/device_path.h"
-#include "platform/linux/host_services.h"
+#include "platform/linux/process_id.h"
 #include "platform/linux/sysfs_files.h"
 #include "platform/linux/uevent_text.h"
 

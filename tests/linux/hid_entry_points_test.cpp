@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "hidraw_fixture.h"
-#include "platform/linux/host_services.h"
+#include "platform/linux/last_error.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/host_services.h"
+#include "platform/linux/tones.h"
 
 namespace {
 
