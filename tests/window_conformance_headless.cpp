@@ -17,12 +17,10 @@ class HeadlessWindow final : public WindowDriver {
 public:
     explicit HeadlessWindow(Start start)
     {
-        test::ResetProtocolState();
         test::ResetImageState();
         toolkit_.Reset();
         vcl::Screen->Cursor = vcl::crDefault;
         if (start == Start::WithImageLoaded) world_.AddNeld(std::make_shared<sim::NeldDevice>());
-        BindLibrary(&library_);
         vcl::Application->CreateForm(&Form1);
         if (start == Start::WithImageLoaded) {
             toolkit_.dialogAnswers.push_back(files_.Write("image.neld", sample::MakeImage(70)).u16string());
@@ -34,7 +32,6 @@ public:
         vcl::Application->DestroyForms();
         Form1 = nullptr;
         toolkit_.Reset();
-        BindLibrary(nullptr);
     }
     HeadlessWindow(const HeadlessWindow&) = delete;
     HeadlessWindow& operator=(const HeadlessWindow&) = delete;
@@ -84,6 +81,8 @@ private:
     vcl::headless::HeadlessToolkit& toolkit_ = vcl::headless::Headless();
     sim::ScopedWorld world_;
     NeldHidLibrary library_;
+    // The window runs over the default channel, as a new process has it.
+    test::WindowProcessScope windowProcess_{&library_};
     test::TempDir files_{"neld_conformance"};
 };
 

@@ -22,10 +22,8 @@ class QtWindow final : public WindowDriver {
 public:
     explicit QtWindow(Start start)
     {
-        test::ResetProtocolState();
         test::ResetImageState();
         if (start == Start::WithImageLoaded) world_.AddNeld(std::make_shared<sim::NeldDevice>());
-        BindLibrary(&library_);
         vcl::Application->Initialize();
         vcl::Application->CreateForm(&Form1);
         Form1->Show();
@@ -41,7 +39,6 @@ public:
     {
         vcl::Application->DestroyForms();
         Form1 = nullptr;
-        BindLibrary(nullptr);
     }
     QtWindow(const QtWindow&) = delete;
     QtWindow& operator=(const QtWindow&) = delete;
@@ -86,6 +83,8 @@ private:
 
     sim::ScopedWorld world_;
     NeldHidLibrary library_;
+    // The window runs over the default channel, as a new process has it.
+    test::WindowProcessScope windowProcess_{&library_};
     QWidget* window_ = nullptr;
 };
 

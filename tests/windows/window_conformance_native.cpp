@@ -22,10 +22,8 @@ class NativeWindow final : public WindowDriver {
 public:
     explicit NativeWindow(Start start)
     {
-        test::ResetProtocolState();
         test::ResetImageState();
         if (start == Start::WithImageLoaded) world_.AddNeld(std::make_shared<sim::NeldDevice>());
-        BindLibrary(&library_);
         vcl::Application->MainFormOnTaskBar = true;
         vcl::Application->CreateForm(&Form1);
         form_ = native::FindTopLevel(GetCurrentProcessId(), vcl::win32::ToWide(TFORM1.caption));
@@ -42,7 +40,6 @@ public:
         vcl::Screen->Cursor = vcl::crDefault;
         vcl::Application->DestroyForms();
         Form1 = nullptr;
-        BindLibrary(nullptr);
     }
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
@@ -86,6 +83,8 @@ public:
 private:
     sim::ScopedWorld world_;
     NeldHidLibrary library_;
+    // The window runs over the default channel, as a new process has it.
+    test::WindowProcessScope windowProcess_{&library_};
     HWND form_ = nullptr;
     std::map<std::string, HWND> controls_;
 };
