@@ -22,7 +22,6 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "host/processes.h"
-#include "update/Filedata.h"
 
 namespace cli {
 namespace {
@@ -428,14 +427,15 @@ RunOutcome RunStationCommand(Channel& channel, const StationSetup& given, const 
     StationSetup setup = given;
     setup.update.history.off = HistoryOff(given.update.history, console.err);
     // Read once: its name, size and SHA-256 are what every worker sends.
-    RunOutcome imageCheck = CheckImageBeforeDevices(setup.update, console.err);
+    ImageFile image;
+    RunOutcome imageCheck = CheckImageBeforeDevices(setup.update, console.err, &image);
     imageCheck.command = "station";
     if (imageCheck.Failed()) return imageCheck;
     if (!setup.sha256.empty() && setup.sha256 != imageCheck.image->sha256)
         return imageCheck.Fail(EXIT_USAGE, setup.update.imageArgument + " has SHA-256 " + imageCheck.image->sha256 +
                                                ", not the " + setup.sha256 + " --sha256 asks for");
     const StopRequestScope catchStops;
-    host::FileForChildren copy(imageBuffer, imageLength);
+    host::FileForChildren copy(image.bytes.data(), image.bytes.size());
     if (copy.Name().empty())
         return imageCheck.Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + setup.update.imageArgument +
                                                        " for the workers" +
