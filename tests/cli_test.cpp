@@ -125,13 +125,13 @@ TEST_F(CliTest, AFileNameThatReadsLikeTwoMessagesIsOne)
     test::CapturedConsole text;
     EXPECT_EQ(NeldOn(text.Get(), {"check", name.c_str()}), 66);
     const std::string err = text.Err();
-    EXPECT_EQ(err.rfind("neld: cannot open " + folder + "fw?neld: ok.neld: ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("neld: cannot open '" + folder + "fw?neld: ok.neld': ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
     test::CapturedConsole json;
     EXPECT_EQ(NeldOn(json.Get(), {"--json", "check", name.c_str()}), 66);
     const std::string error = nlohmann::json::parse(json.Out()).at("error").get<std::string>();
-    EXPECT_EQ(error.rfind("cannot open " + name + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("cannot open '" + name + "': ", 0), 0u) << error;
     EXPECT_EQ(error.find("; "), std::string::npos) << "one message: " << error;
 }
 
