@@ -45,7 +45,9 @@ neld_readme_for_installed("all three come from the one list in `cli/exit_codes.h
   "all three come from one list")
 # The screenshot is the source tree's own tool.
 string(REGEX REPLACE "```sh\nscripts/demo-screenshot [^`]*```\n\n" "" user_readme "${user_readme}")
-neld_readme_for_installed("sudo cp packaging/linux/70-neld-updater.rules /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger"
+neld_readme_for_installed("The build writes it (from `platform/neld_identity.h`, with the device's vendor and product) to `packaging/70-neld-updater.rules` in the build folder:"
+  "The package `neld` installs it:")
+neld_readme_for_installed("sudo cp build/linux/packaging/70-neld-updater.rules /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger"
   "ls -l /usr/lib/udev/rules.d/70-neld-updater.rules   # installed by the package neld, which reloads udev's rules")
 neld_readme_for_installed("`cmake --install build/linux` puts the rule in `lib/udev/rules.d` under the install prefix, which for a `/usr` prefix is `/usr/lib/udev/rules.d`,"
   "It is in `/usr/lib/udev/rules.d`,")
