@@ -73,7 +73,6 @@ RouteMatch MatchRoute(std::string_view method, std::string_view path)
 
 StopRequest ParseStopRequest(std::string_view body)
 {
-    if (body.size() > REQUEST_BODY_MAX_BYTES) return {std::nullopt, "the body is too large"};
     const std::optional<Json> document = ParseJsonLine(body);
     if (!document) return {std::nullopt, "the body is not a JSON object"};
     const std::optional<std::string> mode = StringField(*document, "mode");

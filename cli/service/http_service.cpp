@@ -46,6 +46,8 @@ constexpr int kMethodNotAllowed = 405;
 constexpr int kBadRequest = 400;
 constexpr int kNotFound = 404;
 constexpr int kAccepted = 202;
+constexpr int kPayloadTooLarge = 413;
+constexpr const char* kBodyTooLarge = "the body is too large";
 constexpr const char* kJsonType = "application/json";
 
 void Answer(httplib::Response& res, int status, const Json& document)
@@ -66,11 +68,20 @@ std::string LibraryRefusal(int status)
 {
     switch (status) {
     case 400: return "the request cannot be read";
-    case 413: return "the body is too large";
+    case kPayloadTooLarge: return kBodyTooLarge;
     case 414: return "the request line is too long";
     case 431: return "the headers are too large";
     default: return "the request is refused";
     }
+}
+
+// The library bounds a body by its Content-Length but reads a chunked one
+// whole, so the bound is kept here too.
+bool RefuseLargeBody(const httplib::Request& req, httplib::Response& res)
+{
+    if (req.body.size() <= REQUEST_BODY_MAX_BYTES) return false;
+    Refuse(res, kPayloadTooLarge, kBodyTooLarge);
+    return true;
 }
 
 void SocketOptions(int socket)
@@ -384,6 +395,7 @@ void HttpService::Impl::ServeEvents(const httplib::Request& req, httplib::Respon
 
 void HttpService::Impl::ServeStop(const httplib::Request& req, httplib::Response& res)
 {
+    if (RefuseLargeBody(req, res)) return;
     const StopRequest stop = ParseStopRequest(req.body);
     if (!stop.mode) return Refuse(res, kBadRequest, stop.error);
     station_->RequestStop(*stop.mode);
@@ -392,6 +404,7 @@ void HttpService::Impl::ServeStop(const httplib::Request& req, httplib::Response
 
 void HttpService::Impl::ServePause(const httplib::Request& req, httplib::Response& res)
 {
+    if (RefuseLargeBody(req, res)) return;
     const RouteMatch match = MatchRoute(req.method, req.path);
     if (!match.route) return Refuse(res, kNotFound, "no such path");
     const bool paused = match.route->kind == RouteKind::Pause;

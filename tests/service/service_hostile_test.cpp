@@ -2,6 +2,7 @@
 // refusal while the station goes on; none of them changes anything.
 #include <sys/socket.h>
 
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -24,6 +25,15 @@ struct HostileCase {
 std::string Request(const std::string& head, const std::string& body = "")
 {
     return head + "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The library reads a chunked body whole before any handler, past the bound
+// it keeps for Content-Length.
+std::string Chunked(const std::string& head, const std::string& body)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    return head + "\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n";
 }
 
 std::string ManyHeaders(int count)
@@ -69,6 +79,10 @@ TEST_F(ServiceTest, EachHostileRequestIsRefusedWithItsStatusAndChangesNothing)
          "the headers are too large"},
         {"oversized body", Request("POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer, std::string(2000, ' ') + stop), 413,
          "the body is too large"},
+        {"oversized chunked body", Chunked("POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer, std::string(5000, ' ') + stop),
+         413, "the body is too large"},
+        {"oversized chunked body to a pause", Chunked("POST /api/ports/1-1/pause HTTP/1.1\r\nHost: {HOST}" + bearer, std::string(5000, 'p')),
+         413, "the body is too large"},
         {"bad JSON", Request("POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer, "{\"mode\":"), 400,
          "the body is not a JSON object"},
         {"unknown mode", Request("POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer, R"({"mode":"later"})"), 400,
