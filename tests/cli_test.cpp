@@ -711,6 +711,24 @@ TEST_F(CliTest, ProgressBarFitsTheTerminalAndShowsTheTimes)
     EXPECT_EQ(text, "\r" + cli::ProgressLine(10, 80, 0.0) + "\r" + narrow + std::string(39 - narrow.size(), ' ') + "\n");
 }
 
+// A long update in virtual time, a percent every 10 ms: one redraw per 100 ms, and the full bar last.
+TEST(ProgressDisplay, RedrawsAtMostTenTimesASecond)
+{
+    std::FILE* out = std::tmpfile();
+    double seconds = 0;
+    cli::ProgressDisplay display(out, true, [] { return 80; }, [&] { return seconds; });
+    for (int percent = 0; percent <= 100; ++percent) {
+        seconds = percent * 0.01 + 0.001;
+        display.Show(percent);
+    }
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 11);
+    EXPECT_EQ(text.substr(text.rfind('\r') + 1), cli::ProgressLine(100, 80, 1.001));
+}
+
 }  // namespace
 
 #if defined(__linux__)

@@ -63,10 +63,12 @@ void ProgressDisplay::Show(int percent)
         std::fprintf(out_, "%d%%\n", percent);
         return;
     }
-    // Redrawn for a new percentage, and once a second for the clock.
+    // Redrawn for a new percentage, and once a second for the clock; the full bar always.
     const double elapsed = elapsed_();
     const long second = static_cast<long>(elapsed);
     if (percent == shown_ && second == shownSecond_) return;
+    const auto now = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(elapsed));
+    if (!limit_.Due(now, percent == kFullPercent)) return;
     shown_ = percent;
     shownSecond_ = second;
     const int queried = columns_();

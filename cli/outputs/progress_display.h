@@ -3,6 +3,8 @@
 // line per new percentage).
 #pragma once
 
+#include "cli/outputs/redraw_limit.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -32,6 +34,7 @@ private:
     int shown_ = -1;
     long shownSecond_ = -1;
     std::size_t drawnWidth_ = 0;
+    RedrawLimit limit_;
 };
 
 }  // namespace cli

@@ -117,8 +117,7 @@ std::string PlainEventLine(const Json& event)
 void StationScreen::Draw(const StationData& data, bool force)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (!force && now - last_ < STATION_REDRAW_INTERVAL) return;
-    last_ = now;
+    if (!limit_.Due(now.time_since_epoch(), force)) return;
     const auto [columns, rows] = size_();
     const double seconds = std::chrono::duration<double>(now - data.started).count();
     const std::vector<std::string> lines = StationViewLines(data, columns, rows, seconds);

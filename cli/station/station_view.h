@@ -5,6 +5,8 @@
 // per event.
 #pragma once
 
+#include "cli/outputs/redraw_limit.h"
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -34,9 +36,7 @@ private:
     std::FILE* out_;
     Size size_;
     std::size_t drawn_ = 0;  // lines on the screen from the last draw
-    std::chrono::steady_clock::time_point last_{};
+    RedrawLimit limit_;
 };
-
-inline constexpr std::chrono::milliseconds STATION_REDRAW_INTERVAL{100};
 
 }  // namespace cli
