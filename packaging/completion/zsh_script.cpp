@@ -1,4 +1,4 @@
-// neld's completion for zsh: one _arguments specification of the options
+// neld's completion for zsh: the _arguments words of the options
 // before a command, one of each command's, with the options each rules out.
 #include <set>
 #include <sstream>
@@ -9,7 +9,7 @@
 namespace completion {
 namespace {
 
-// A description inside an _arguments spec's brackets.
+// A description inside the brackets of an _arguments word.
 std::string Bracketed(const std::string& text)
 {
     std::string escaped;
@@ -22,7 +22,7 @@ std::string Bracketed(const std::string& text)
 
 // What follows the option's name and description: how its value is given and
 // completed. A colon in the value's name (HOST:PORT) would end the message.
-std::string ValueSpec(const Option& option)
+std::string ValueAction(const Option& option)
 {
     std::string message;
     for (const char c : option.valueName) message += c == ':' ? std::string("\\:") : std::string(1, c);
@@ -48,29 +48,29 @@ std::string NameSuffix(const std::string& name, ValueKind value)
     return "";
 }
 
-// One spec for each name of the option, each ruling out the option's other
+// One _arguments word for each name of the option, each ruling out the option's other
 // names and the options it excludes; help rules out everything.
-std::vector<std::string> Specs(const Model& model, const std::string& key, const std::set<std::string>& excluded)
+std::vector<std::string> OptionWords(const Model& model, const std::string& key, const std::set<std::string>& excluded)
 {
     const Option& option = model.options.at(key);
     std::vector<std::string> ruledOut = option.names;
     for (const std::string& other : excluded)
         for (const std::string& name : model.options.at(other).names) ruledOut.push_back(name);
     const std::string exclusion = key == model.help || key == model.version ? "(- *)" : "(" + Joined(ruledOut) + ")";
-    std::vector<std::string> specs;
+    std::vector<std::string> words;
     for (const std::string& name : option.names)
-        specs.push_back(PosixQuoted(exclusion + name + NameSuffix(name, option.value) + Bracketed(option.description) +
-                                    ValueSpec(option)));
-    return specs;
+        words.push_back(PosixQuoted(exclusion + name + NameSuffix(name, option.value) + Bracketed(option.description) +
+                                    ValueAction(option)));
+    return words;
 }
 
-void WriteSpecs(std::ostringstream& out, const Model& model, const std::vector<std::string>& options,
+void WriteOptionWords(std::ostringstream& out, const Model& model, const std::vector<std::string>& options,
                 const std::map<std::string, std::set<std::string>>& excludes, const std::string& indent)
 {
     for (const std::string& key : options) {
         const auto excluded = excludes.find(key);
-        for (const std::string& spec : Specs(model, key, excluded == excludes.end() ? std::set<std::string>() : excluded->second))
-            out << indent << spec << "\n";
+        for (const std::string& word : OptionWords(model, key, excluded == excludes.end() ? std::set<std::string>() : excluded->second))
+            out << indent << word << "\n";
     }
 }
 
@@ -86,7 +86,7 @@ std::string ZshScript(const Model& model)
         << "  typeset -A opt_args\n"
         << "  local -a before commands options\n"
         << "  before=(\n";
-    WriteSpecs(out, model, BeforeCommand(model), model.globalExcludes, "    ");
+    WriteOptionWords(out, model, BeforeCommand(model), model.globalExcludes, "    ");
     out << "  )\n"
         << "  commands=(\n";
     for (const Command& command : model.commands)
@@ -109,7 +109,7 @@ std::string ZshScript(const Model& model)
         std::vector<std::string> free;
         for (const std::string& option : AfterCommand(model, command))
             if (command.needs.count(option) == 0) free.push_back(option);
-        WriteSpecs(out, model, free, command.excludes, "            ");
+        WriteOptionWords(out, model, free, command.excludes, "            ");
         if (command.takesImage)
             out << "            " << PosixQuoted(std::string("2:image:_files -g \"*.") + IMAGE_EXTENSION + "(-.)\"")
                 << "\n";
@@ -122,10 +122,10 @@ std::string ZshScript(const Model& model)
                 patterns.push_back(name + "=*");
             }
             out << "          (( ${words[(I)(" << Joined(patterns, "|") << ")]} )) && options+=(";
-            for (const std::string& spec : Specs(model, option, command.excludes.count(option) != 0
+            for (const std::string& word : OptionWords(model, option, command.excludes.count(option) != 0
                                                                     ? command.excludes.at(option)
                                                                     : std::set<std::string>()))
-                out << " " << spec;
+                out << " " << word;
             out << " )\n";
         }
         out
