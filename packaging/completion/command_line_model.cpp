@@ -106,22 +106,23 @@ private:
 
 // Whether neld takes the option in this command beside those given, with a
 // value where it needs one, tried from a few kinds (a name of its own, a
-// port, a count, an identifier); the value taken is kept in `values`.
+// port, a count, an identifier); the value taken is kept in `values`. A
+// failed trial keeps the value an earlier one took: --count is taken beside
+// --each, not beside --all, and the later pair trials need its value.
 bool Taken(const Parser& parser, const Trial& trial, const Option& option, std::vector<std::string> beside,
            std::map<std::string, std::string>& values)
 {
     beside.push_back(option.name);
     if (option.value != ValueKind::Word && option.value != ValueKind::File) return parser.Takes(trial.With(beside));
-    values.erase(option.name);
+    const auto kept = values.find(option.name);
+    const std::optional<std::string> taken = kept == values.end() ? std::nullopt : std::optional(kept->second);
     const std::string own = "probe" + option.name;
     for (const std::string& value : {own, std::string("1-1"), std::string("1"), std::string("4E454C4400010203A0B1C2D3")}) {
-        std::vector<std::string> words = trial.With(beside);
-        words.insert(std::find(words.begin(), words.end(), option.name) + 1, value);
-        if (parser.Takes(words)) {
-            values[option.name] = value;
-            return true;
-        }
+        values[option.name] = value;
+        if (parser.Takes(trial.With(beside))) return true;
     }
+    if (taken) values[option.name] = *taken;
+    else values.erase(option.name);
     return false;
 }
 
