@@ -5,29 +5,6 @@
 #include "packaging/completion/script_words.h"
 
 namespace completion {
-namespace {
-
-// Every name of the options, space-separated.
-std::string NamesOf(const Model& model, const std::vector<std::string>& options)
-{
-    std::vector<std::string> names;
-    for (const std::string& option : options)
-        for (const std::string& name : model.options.at(option).names) names.push_back(name);
-    return Joined(names);
-}
-
-std::string NamesWithValue(const Model& model, bool filesOnly)
-{
-    std::vector<std::string> names;
-    for (const auto& [key, option] : model.options) {
-        const bool word = option.value == ValueKind::Word || option.value == ValueKind::File;
-        if (word && (!filesOnly || option.value == ValueKind::File))
-            names.insert(names.end(), option.names.begin(), option.names.end());
-    }
-    return Joined(names);
-}
-
-}  // namespace
 
 std::string BashScript(const Model& model)
 {
@@ -41,8 +18,8 @@ std::string BashScript(const Model& model)
     for (const Command& command : model.commands) commands.push_back(command.name);
     out << "    local commands=\"" << Joined(commands) << "\"\n"
         << "    # The options whose value is the next word, and those whose value is a file.\n"
-        << "    local valued=\" " << NamesWithValue(model, false) << " \"\n"
-        << "    local files=\" " << NamesWithValue(model, true) << " \"\n"
+        << "    local valued=\" " << Joined(ValuedNames(model)) << " \"\n"
+        << "    local files=\" " << Joined(ValuedNames(model, true)) << " \"\n"
         << "    # Each name's option, as the exclusions name it.\n"
         << "    local -A option_of=(";
     for (const auto& [key, option] : model.options)
@@ -50,9 +27,9 @@ std::string BashScript(const Model& model)
     out << " )\n"
         << "    # What is offered before a command (-) and after each.\n"
         << "    local -A offered=(\n"
-        << "        [-]=\"" << NamesOf(model, BeforeCommand(model)) << "\"\n";
+        << "        [-]=\"" << Joined(NamesOf(model, BeforeCommand(model))) << "\"\n";
     for (const Command& command : model.commands)
-        out << "        [" << command.name << "]=\"" << NamesOf(model, AfterCommand(model, command)) << "\"\n";
+        out << "        [" << command.name << "]=\"" << Joined(NamesOf(model, AfterCommand(model, command))) << "\"\n";
     out << "    )\n"
         << "    # What an option given rules out, before a command and after each.\n"
         << "    local -A excludes=(\n";

@@ -41,30 +41,17 @@ void WriteOptions(std::ostringstream& out, const Model& model, const std::string
         // Not again, and not beside what it cannot go with.
         std::vector<std::string> ruledOut = option.names;
         const auto excluded = excludes.find(key);
-        if (excluded != excludes.end())
-            for (const std::string& other : excluded->second)
-                for (const std::string& name : model.options.at(other).names) ruledOut.push_back(name);
+        if (excluded != excludes.end()) {
+            const std::vector<std::string> others = NamesOf(model, excluded->second);
+            ruledOut.insert(ruledOut.end(), others.begin(), others.end());
+        }
         std::string condition = "__neld_command_is " + place + "; and not __neld_has " + Joined(ruledOut);
         // Only once an option it needs is on the line.
         const auto needed = needs.find(key);
-        if (needed != needs.end()) {
-            std::vector<std::string> names;
-            for (const std::string& other : needed->second)
-                for (const std::string& name : model.options.at(other).names) names.push_back(name);
-            condition += "; and __neld_has " + Joined(names);
-        }
+        if (needed != needs.end()) condition += "; and __neld_has " + Joined(NamesOf(model, needed->second));
         out << "complete -c neld -n " << FishQuoted(condition) << Flags(option) << " -d "
             << FishQuoted(option.description) << "\n";
     }
-}
-
-std::vector<std::string> ValuedNames(const Model& model)
-{
-    std::vector<std::string> names;
-    for (const auto& [key, option] : model.options)
-        if (option.value == ValueKind::Word || option.value == ValueKind::File)
-            names.insert(names.end(), option.names.begin(), option.names.end());
-    return names;
 }
 
 }  // namespace

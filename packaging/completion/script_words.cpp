@@ -23,6 +23,17 @@ std::vector<std::string> AfterCommand(const Model& model, const Command& command
     return options;
 }
 
+std::vector<std::string> ValuedNames(const Model& model, bool filesOnly)
+{
+    std::vector<std::string> names;
+    for (const auto& [key, option] : model.options) {
+        const bool valued = option.value == ValueKind::Word || option.value == ValueKind::File;
+        if (valued && (!filesOnly || option.value == ValueKind::File))
+            names.insert(names.end(), option.names.begin(), option.names.end());
+    }
+    return names;
+}
+
 std::string Joined(const std::vector<std::string>& words, const std::string& separator)
 {
     std::string joined;

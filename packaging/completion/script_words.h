@@ -17,6 +17,22 @@ std::vector<std::string> BeforeCommand(const Model& model);
 // Help and what the command takes: its own options and the global ones.
 std::vector<std::string> AfterCommand(const Model& model, const Command& command);
 
+// Every name of the options, short ones first, option after option.
+template <typename Keys>
+std::vector<std::string> NamesOf(const Model& model, const Keys& options)
+{
+    std::vector<std::string> names;
+    for (const std::string& option : options) {
+        const std::vector<std::string>& its = model.options.at(option).names;
+        names.insert(names.end(), its.begin(), its.end());
+    }
+    return names;
+}
+
+// Every name of the options whose value is a word of its own (or only those
+// whose value is a file).
+std::vector<std::string> ValuedNames(const Model& model, bool filesOnly = false);
+
 std::string Joined(const std::vector<std::string>& words, const std::string& separator = " ");
 
 // `text` as one single-quoted word of a POSIX shell (bash, zsh).

@@ -54,8 +54,8 @@ std::vector<std::string> OptionWords(const Model& model, const std::string& key,
 {
     const Option& option = model.options.at(key);
     std::vector<std::string> ruledOut = option.names;
-    for (const std::string& other : excluded)
-        for (const std::string& name : model.options.at(other).names) ruledOut.push_back(name);
+    const std::vector<std::string> others = NamesOf(model, excluded);
+    ruledOut.insert(ruledOut.end(), others.begin(), others.end());
     const std::string exclusion = key == model.help || key == model.version ? "(- *)" : "(" + Joined(ruledOut) + ")";
     std::vector<std::string> words;
     for (const std::string& name : option.names)
