@@ -1,16 +1,9 @@
 #include "cli/commands/image_report.h"
 
+#include "cli/outputs/counted.h"
 #include "update/Filedata.h"
 
 namespace cli {
-namespace {
-
-std::string Counted(std::uint64_t count, const char* noun)
-{
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-}  // namespace
 
 std::string DescribeImage(const std::string& shownName, const ImageShape& shape)
 {

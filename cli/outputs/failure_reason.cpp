@@ -1,6 +1,7 @@
 #include "cli/outputs/failure_reason.h"
 
 #include "cli/exit_codes.h"
+#include "cli/outputs/counted.h"
 #include "host/device_access.h"
 #include "platform/backend.h"
 #include "platform/device_name.h"
@@ -45,19 +46,14 @@ std::string AfterStep(unsigned confirmed, unsigned totalSteps)
     return " after step " + std::to_string(confirmed) + " of " + std::to_string(totalSteps);
 }
 
-std::string Plural(std::int32_t count, const char* noun)
-{
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 Messages NoDevice(const ChannelReport& event, const std::string& after)
 {
     // A lookup for one path looked at no other, so it can say nothing of them.
     if (!event.soughtPath.empty())
         return Followed("no NELD interface found at " + event.soughtPath + after + " (" +
-                            Plural(event.walked, "HID interface") + " walked)",
+                            Counted(event.walked, "HID interface") + " walked)",
                         ExplainListed(event.listed));
-    return Followed("no NELD interface found" + after + " (" + Plural(event.walked, "HID interface") + " walked, " +
+    return Followed("no NELD interface found" + after + " (" + Counted(event.walked, "HID interface") + " walked, " +
                         std::to_string(event.listed.size()) + " with the NELD vendor and product)",
                     ExplainListed(event.listed));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/exit_codes.h"
+#include "cli/outputs/counted.h"
 #include "cli/outputs/json_line.h"
 #include "cli/outputs/last_document.h"
 #include "cli/outputs/outcome_text.h"
@@ -78,7 +79,7 @@ HistoryRead ReadHistory(std::FILE* in, std::size_t count)
 
 std::string SkippedText(std::size_t skipped)
 {
-    return std::to_string(skipped) + " damaged line" + (skipped == 1 ? "" : "s") + " skipped";
+    return Counted(skipped, "damaged line") + " skipped";
 }
 
 int ReadFailure(const std::string& message, int status, bool json, std::FILE* out, std::FILE* err)
