@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/open_file.h"
 
@@ -47,6 +48,11 @@ std::filesystem::path SystemPath(const std::filesystem::path& path);
 // Only a regular file is written, and the open never waits. Empty when the
 // line was written whole, else why not.
 std::string AppendLineLocked(const std::filesystem::path& file, const std::string& line);
+
+// The name a file made under `name` gets: the symbolic links it is followed
+// (a link to no file yet among them), as many as the system itself follows.
+// Where a link cannot be read, the name reached so far, and `error` says why.
+std::filesystem::path FollowedLinks(std::filesystem::path name, std::error_code& error);
 
 // Whether AppendLineLocked could append to the file now, writing nothing: an
 // existing file must be a regular one this user may write, a missing one's

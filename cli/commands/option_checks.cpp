@@ -1,6 +1,7 @@
 #include "cli/commands/option_checks.h"
 
 #include <optional>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -10,9 +11,6 @@
 
 namespace cli {
 namespace {
-
-// As many links as the system itself follows in one name.
-constexpr int kMostLinkHops = 40;
 
 struct NamedFile {
     const char* role;
@@ -24,13 +22,8 @@ struct NamedFile {
 // name is (a link to no file yet among them) and those of its folders.
 std::filesystem::path PlaceOf(std::filesystem::path name, std::error_code& error)
 {
-    for (int hop = 0; hop < kMostLinkHops; ++hop) {
-        std::error_code notLink;
-        if (!std::filesystem::is_symlink(name, notLink)) break;
-        const std::filesystem::path target = std::filesystem::read_symlink(name, error);
-        if (error) return {};
-        name = target.is_absolute() ? target : name.parent_path() / target;
-    }
+    name = host::FollowedLinks(std::move(name), error);
+    if (error) return {};
     const std::filesystem::path absolute = std::filesystem::absolute(name, error);
     if (error) return {};
     return std::filesystem::weakly_canonical(absolute, error);

@@ -14,21 +14,6 @@ namespace linuxhost = platform::linuxhost;
 namespace {
 
 constexpr mode_t kFileMode = 0644;
-constexpr int kMostLinksFollowed = 40;  // the kernel's own limit
-
-// Where creating `file` makes it: a symbolic link that points nowhere yet is
-// followed to the name it points at, whose folder must take the new file.
-std::filesystem::path CreatedAt(std::filesystem::path file)
-{
-    for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) return file;
-        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
-        if (error) return file;
-        file = target.is_absolute() ? target : file.parent_path() / target;
-    }
-    return file;
-}
 
 // O_APPEND puts each write at the end; the lock keeps a reader of a file on a
 // filesystem without atomic appends (NFS) from seeing half a line.
@@ -115,7 +100,9 @@ std::string AppendProblem(const std::filesystem::path& file)
     const linuxhost::UniqueFd fd = linuxhost::OpenRegularFile(file.c_str(), O_RDWR | O_APPEND, error, mode);
     if (fd.valid()) return {};
     if (error != ENOENT) return linuxhost::OpenProblem(error, mode);
-    const std::filesystem::path folder = CreatedAt(file).parent_path();
+    // A symbolic link that points nowhere yet makes the file where it points.
+    std::error_code unread;
+    const std::filesystem::path folder = FollowedLinks(file, unread).parent_path();
     if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return {};
     return platform::linuxhost::ErrnoText(errno);
 }
