@@ -14,6 +14,7 @@
 #endif
 
 #include "cli/outputs/history.h"
+#include "cli/outputs/history_lookup.h"
 #include "host/digests.h"
 #include "host/files.h"
 #include "neld_fixture.h"
@@ -206,6 +207,51 @@ TEST_F(HistoryTest, NoLineCrashesTheReader)
         if (json) EXPECT_EQ(OutDocuments().at(0)["skipped"], 3);
         else EXPECT_NE(Err().find("3 damaged lines skipped"), std::string::npos) << Err();
     }
+}
+
+// A run finds its own record among the lines appended since it began: none
+// before its start, none of another device or image, none too long to be a
+// record, and a last line cut off before its newline still counts.
+TEST_F(HistoryTest, ARunFindsOnlyItsOwnRecordSinceItBegan)
+{
+    const auto record = [](const char* path, const char* sha256, int code) {
+        return "{\"path\":\"" + std::string(path) + "\",\"sha256\":\"" + sha256 + "\",\"code\":" +
+               std::to_string(code) + ",\"result\":\"r" + std::to_string(code) + "\",\"seconds\":1.5}";
+    };
+    const std::string before = record("/dev/a", "aa", 1) + "\n";
+    const std::string tooLong =
+        "{\"path\":\"/dev/a\",\"sha256\":\"aa\",\"code\":2,\"x\":\"" + std::string(1 << 17, 'x') + "\"}\n";
+    std::ofstream(history, std::ios::binary) << before << tooLong << record("/dev/b", "aa", 3) << "\n"
+                                             << record("/dev/a", "bb", 4) << "\n\n"
+                                             << record("/dev/a", "aa", 5);
+    const cli::HistoryChoice choice{false, history, false};
+    const std::uint64_t start = before.size();
+    struct Case {
+        const char* name;
+        std::uint64_t from;
+        const char* path;
+        const char* sha256;
+        int code;  // -1: none found
+    } const cases[] = {
+        {"the first from the start", 0, "/dev/a", "aa", 1},
+        {"the last, without its newline", start, "/dev/a", "aa", 5},
+        {"another device's", start, "/dev/b", "aa", 3},
+        {"another image's", start, "/dev/a", "bb", 4},
+        {"none past the end", std::filesystem::file_size(history), "/dev/a", "aa", -1},
+        {"none of a device never recorded", 0, "/dev/c", "aa", -1},
+    };
+    for (const Case& c : cases) {
+        const std::optional<cli::UpdateRecord> found = cli::RecordSince(choice, c.from, c.path, c.sha256);
+        if (c.code < 0) {
+            EXPECT_FALSE(found) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_EQ(found->code, c.code) << c.name;
+        EXPECT_EQ(found->result, "r" + std::to_string(c.code)) << c.name;
+        EXPECT_EQ(found->seconds, 1.5) << c.name;
+    }
+    EXPECT_EQ(cli::HistoryEnd(choice), std::filesystem::file_size(history));
 }
 
 // Without any home there is no default place: the history is off, said once,

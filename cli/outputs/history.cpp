@@ -9,7 +9,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/outputs/counted.h"
-#include "cli/outputs/json_line.h"
+#include "cli/outputs/history_lines.h"
 #include "cli/outputs/last_document.h"
 #include "cli/outputs/outcome_text.h"
 #include "host/files.h"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::size_t kTimestampSize = sizeof "2000-01-01T00:00:00Z";
 constexpr double kMsPerSecond = 1000.0;
-constexpr std::size_t kReadPartSize = 64 * 1024;
 
 std::string Text(const Json& entry, const char* key)
 {
@@ -38,42 +37,19 @@ struct HistoryRead {
     std::size_t skipped = 0;
 };
 
-// Every line of the stream; the latest `count` records are kept. A line
-// without its newline at the end is read like any other.
+// Every line of the stream; the latest `count` records are kept.
 HistoryRead ReadHistory(std::FILE* in, std::size_t count)
 {
     HistoryRead read;
-    std::string line;
-    bool overlong = false;
-    const auto endLine = [&] {
-        if (overlong || !line.empty()) {
-            std::optional<Json> entry = overlong ? std::nullopt : ParseJsonLine(line);
-            if (!entry) {
-                ++read.skipped;
-            } else {
-                read.latest.push_back(std::move(*entry));
-                if (read.latest.size() > count) read.latest.pop_front();
-            }
+    ReadHistoryLines(in, 0, [&](std::optional<Json> entry) {
+        if (!entry) {
+            ++read.skipped;
+        } else {
+            read.latest.push_back(std::move(*entry));
+            if (read.latest.size() > count) read.latest.pop_front();
         }
-        line.clear();
-        overlong = false;
-    };
-    std::vector<char> part(kReadPartSize);
-    for (std::size_t got; (got = std::fread(part.data(), 1, part.size(), in)) > 0;) {
-        for (std::size_t i = 0; i < got; ++i) {
-            if (part[i] == '\n') {
-                endLine();
-            } else if (line.size() < JSON_LINE_MAX_BYTES) {
-                line += part[i];
-            } else {
-                // No record is this long; not keeping it whole spares the
-                // memory of a file without line ends.
-                overlong = true;
-                line.clear();
-            }
-        }
-    }
-    endLine();
+        return true;
+    });
     return read;
 }
 

@@ -1,21 +1,18 @@
 #include "cli/outputs/history_lookup.h"
 
-#include <algorithm>
 #include <system_error>
-#include <vector>
 
+#include "cli/outputs/history_lines.h"
 #include "cli/outputs/json_line.h"
 #include "host/files.h"
 
 namespace cli {
 namespace {
 
-constexpr std::size_t kReadPartSize = 64 * 1024;
 constexpr int kLargestCode = 255;
 
-std::optional<UpdateRecord> Matching(const std::string& line, const std::string& path, const std::string& sha256)
+std::optional<UpdateRecord> Matching(const std::optional<Json>& entry, const std::string& path, const std::string& sha256)
 {
-    const std::optional<Json> entry = ParseJsonLine(line);
     if (!entry || StringField(*entry, "path") != path || StringField(*entry, "sha256") != sha256) return std::nullopt;
     UpdateRecord record;
     record.path = path;
@@ -43,22 +40,12 @@ std::optional<UpdateRecord> RecordSince(const HistoryChoice& choice, std::uint64
     if (choice.off || choice.File().empty()) return std::nullopt;
     const host::ReadableFile opened = host::OpenRegularFileForReading(choice.File());
     if (!opened.stream) return std::nullopt;
-    std::vector<char> part(kReadPartSize);
-    std::uint64_t offset = 0;
-    std::string line;
-    for (std::size_t got; (got = std::fread(part.data(), 1, part.size(), opened.stream.get())) > 0; offset += got) {
-        // The lines before the run are skipped unread, however long the file.
-        const std::size_t first = offset >= from ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(from - offset, got));
-        for (std::size_t i = first; i < got; ++i) {
-            if (part[i] != '\n') {
-                if (line.size() <= JSON_LINE_MAX_BYTES) line += part[i];
-                continue;
-            }
-            if (std::optional<UpdateRecord> found = Matching(line, path, sha256)) return found;
-            line.clear();
-        }
-    }
-    return Matching(line, path, sha256);
+    std::optional<UpdateRecord> found;
+    ReadHistoryLines(opened.stream.get(), from, [&](std::optional<Json> entry) {
+        found = Matching(entry, path, sha256);
+        return !found;
+    });
+    return found;
 }
 
 }  // namespace cli
