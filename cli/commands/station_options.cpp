@@ -27,7 +27,7 @@ Selection StationOptions::SelectionWith(const std::string& device) const
 WaitPolicy StationOptions::Wait() const
 {
     WaitPolicy policy;
-    policy.wait = wait != nullptr && wait->count() > 0;
+    policy.wait = Given(wait);
     if (policy.wait && waitText != kGivenAlone) policy.seconds = DecimalSeconds(waitText);
     return policy;
 }
@@ -75,10 +75,10 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
         if (normalised.empty()) return "--id takes the 24 hex digits `neld id` prints, not '" + options.identifier + "'";
         options.identifier = normalised;
     }
-    if (options.wait != nullptr && options.wait->count() != 0) {
+    if (Given(options.wait)) {
         if (const std::string problem = WaitValueProblem(options.waitText); !problem.empty()) return problem;
     }
-    if (options.historyCountOption != nullptr && options.historyCountOption->count() != 0) {
+    if (Given(options.historyCountOption)) {
         const std::optional<std::uint64_t> count = DecimalCount(options.historyCountText);
         if (!count) return "-n takes a number of entries in decimal digits, not '" + options.historyCountText + "'";
         // More than any file holds is every entry.
@@ -102,8 +102,8 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
             return "--sha256 takes the 64 hex digits of an image's SHA-256, not '" + hex + "'";
         for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    const bool stationStall = options.stationStallOption != nullptr && options.stationStallOption->count() != 0;
-    if (stationStall || (options.stallOption != nullptr && options.stallOption->count() != 0)) {
+    const bool stationStall = Given(options.stationStallOption);
+    if (stationStall || Given(options.stallOption)) {
         if (!options.all && !stationStall) return std::string(STALL_OPTION) + " can be used only with --all";
         const std::optional<std::chrono::milliseconds> limit = ParseStallLimit(options.stallText);
         if (!limit) return StallLimitProblem(options.stallText);
