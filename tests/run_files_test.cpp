@@ -173,6 +173,7 @@ TEST_F(RunFilesTest, EveryFileARunWillWriteIsRefusedBeforeAnythingIsSentWhenItCa
     fs::create_directory(dir.Path() / "closed_home");
     ASSERT_EQ(chmod((dir.Path() / "closed_home").c_str(), 0555), 0);
     fs::create_symlink("no_such_folder/h.jsonl", dir.Path() / "dangling.jsonl");
+    fs::create_symlink("no_such_folder/t.trace", dir.Path() / "dangling.trace");
     host::WrittenFile held = host::CreateFileForWriting((dir.Path() / "held.trace").u16string());
     ASSERT_TRUE(held.stream);
 
@@ -198,6 +199,8 @@ TEST_F(RunFilesTest, EveryFileARunWillWriteIsRefusedBeforeAnythingIsSentWhenItCa
         {"trace a folder", Output::Trace, "folder", false, false, "is a folder"},
         {"trace a FIFO nobody reads", Output::Trace, "fifo", false, false, "No such device or address"},
         {"trace another run is writing", Output::Trace, "held.trace", false, false, "another process is writing it"},
+        {"trace a link into a folder that does not exist", Output::Trace, "dangling.trace", false, false,
+         "No such file or directory"},
         {"HOME a file", Output::DefaultHistory, "a_file", false, false, "Not a directory"},
         {"default history folder it cannot make", Output::DefaultHistory, "closed_home", true, false,
          "cannot make the history folder"},

@@ -81,7 +81,9 @@ bool MayCreateFile(const std::u16string& fileName)
         errno = EINVAL;
         return false;
     }
-    const std::filesystem::path folder = std::filesystem::path(*bytes).parent_path();
+    // A name that is a link is made where the link leads.
+    std::error_code unreadable;
+    const std::filesystem::path folder = FollowedLinks(*bytes, unreadable).parent_path();
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
