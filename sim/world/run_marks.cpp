@@ -19,14 +19,6 @@ namespace {
 
 constexpr const char* kPidSuffix = ".pid";
 
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::optional<std::uint64_t> NumberIn(const std::string& text)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -46,15 +38,6 @@ void WriteWhole(const std::filesystem::path& file, const std::string& bytes)
     std::filesystem::rename(partial, file, ignored);
 }
 
-void SetEnvironment(const char* name, const std::string& value)
-{
-#if defined(_WIN32)
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
 class MemoryLock : public PortLock {
 public:
     MemoryLock(std::map<std::string, bool>& locks, std::string port) : locks_(locks), port_(std::move(port)) {}
@@ -66,6 +49,24 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void SetEnvironment(const char* name, const std::string& value)
+{
+#if defined(_WIN32)
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
 
 std::string WriteFirst(const std::filesystem::path& file, const std::string& bytes)
 {
@@ -79,7 +80,7 @@ std::string WriteFirst(const std::filesystem::path& file, const std::string& byt
     std::error_code ignored;
     std::filesystem::create_hard_link(partial, file, ignored);
     std::filesystem::remove(partial, ignored);
-    return ReadAll(file);
+    return ReadWhole(file).value_or(std::string());
 }
 
 std::optional<std::uint64_t> MemoryMarks::Get(const std::string& name) const
@@ -101,7 +102,7 @@ std::unique_ptr<PortLock> MemoryMarks::Lock(const std::string& port, DWORD& hold
 
 std::optional<std::uint64_t> FolderMarks::Get(const std::string& name) const
 {
-    return NumberIn(ReadAll(folder_ / name));
+    return NumberIn(ReadWhole(folder_ / name).value_or(std::string()));
 }
 
 void FolderMarks::Set(const std::string& name, std::uint64_t value) { WriteWhole(folder_ / name, std::to_string(value)); }
@@ -132,7 +133,7 @@ std::unique_ptr<PortLock> FolderMarks::Lock(const std::string& port, DWORD& hold
     std::filesystem::path pid = file;
     pid += kPidSuffix;
     if (lock == nullptr) {
-        holder = static_cast<DWORD>(NumberIn(ReadAll(pid)).value_or(0));
+        holder = static_cast<DWORD>(NumberIn(ReadWhole(pid).value_or(std::string())).value_or(0));
         return nullptr;
     }
     WriteWhole(pid, std::to_string(NELD_PROCESS_ID()));

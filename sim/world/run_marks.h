@@ -87,6 +87,12 @@ private:
     bool owned_ = false;
 };
 
+// The whole of `file`; none when it cannot be opened.
+std::optional<std::string> ReadWhole(const std::filesystem::path& file);
+
+// Names `value` in this process's environment, for the processes it starts.
+void SetEnvironment(const char* name, const std::string& value);
+
 // Writes `bytes` to `file` unless it exists: the first writer's stays.
 // The content read back either way; empty when neither worked.
 std::string WriteFirst(const std::filesystem::path& file, const std::string& bytes);

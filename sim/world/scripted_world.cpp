@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/steady_milliseconds.h"
@@ -54,24 +52,6 @@ std::vector<HidInterface> OtherInterfaces()
     for (const HidInterface& hid : demo.interfaces)
         if (hid.device == nullptr) others.push_back(hid);
     return others;
-}
-
-std::string ReadText(const std::string& file, bool& read)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    read = static_cast<bool>(in) || in.eof();
-    return text.str();
-}
-
-void SetEnvironment(const char* name, const std::string& value)
-{
-#if defined(_WIN32)
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
 }
 
 }  // namespace
@@ -325,12 +305,12 @@ ScriptedWorldSetup MakeScriptedWorld(const char* builtIn)
     if (!hasName && builtIn == nullptr) return setup;
     std::string text = builtIn != nullptr ? builtIn : "";
     if (hasName) {
-        bool read = false;
-        text = ReadText(named, read);
+        std::optional<std::string> read = ReadWhole(named);
         if (!read) {
             setup.problem = std::string(SIMULATE_SCRIPT_VARIABLE) + " names '" + named + "', which cannot be read";
             return setup;
         }
+        text = std::move(*read);
     }
     setup.folder = std::make_unique<RunFolder>();
     if (!setup.folder->Usable()) {
