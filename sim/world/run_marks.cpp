@@ -25,15 +25,20 @@ std::optional<std::uint64_t> NumberIn(const std::string& text)
     return std::strtoull(text.c_str(), nullptr, 10);
 }
 
-// Written whole under another name, then renamed over: a reader never sees half.
-void WriteWhole(const std::filesystem::path& file, const std::string& bytes)
+// `bytes` in this process's own file beside `file`, to be moved into its place.
+std::filesystem::path WritePartial(const std::filesystem::path& file, const std::string& bytes)
 {
     std::filesystem::path partial = file;
     partial += ".part" + std::to_string(NELD_PROCESS_ID());
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return partial;
+}
+
+// Written whole under another name, then renamed over: a reader never sees half.
+void WriteWhole(const std::filesystem::path& file, const std::string& bytes)
+{
+    const std::filesystem::path partial = WritePartial(file, bytes);
     std::error_code ignored;
     std::filesystem::rename(partial, file, ignored);
 }
@@ -70,12 +75,7 @@ void SetEnvironment(const char* name, const std::string& value)
 
 std::string WriteFirst(const std::filesystem::path& file, const std::string& bytes)
 {
-    std::filesystem::path partial = file;
-    partial += ".part" + std::to_string(NELD_PROCESS_ID());
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
+    const std::filesystem::path partial = WritePartial(file, bytes);
     // A link fails where the name exists: the first one made stays.
     std::error_code ignored;
     std::filesystem::create_hard_link(partial, file, ignored);
