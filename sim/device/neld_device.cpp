@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "sim/device/firmware_commands.h"
+
 namespace sim {
 namespace {
 
-// The firmware's command codes and packet offsets (report byte = packet byte + 1).
-constexpr std::uint16_t kBlock = 1;
-constexpr std::uint16_t kGroupEnd = 2;
-constexpr std::uint16_t kHeader = 3;
-constexpr std::uint16_t kReadId = 4;
-constexpr std::uint16_t kStart = 5;
+using firmware::kBlock;
+using firmware::kGroupEnd;
+using firmware::kHeader;
+using firmware::kReadId;
+using firmware::kStart;
+
 // Where the packet starts in a report: behind the report ID byte.
 constexpr std::size_t kPacketOffset = 1;
 constexpr std::size_t kHeaderBytes = 10;

@@ -5,16 +5,17 @@
 #include <thread>
 
 #include "platform/steady_milliseconds.h"
+#include "sim/device/firmware_commands.h"
 #include "sim/world/demo_world.h"
 
 namespace sim {
 namespace {
 
-// The device's side of the command codes, as its firmware knows them.
-constexpr std::uint16_t kBlock = 1;
-constexpr std::uint16_t kGroupEnd = 2;
-constexpr std::uint16_t kHeader = 3;
-constexpr std::uint16_t kStart = 5;
+using firmware::kBlock;
+using firmware::kGroupEnd;
+using firmware::kHeader;
+using firmware::kStart;
+
 constexpr std::size_t kCommandLow = 4;  // report ID, then sequence bytes 1-2, then the command
 constexpr std::size_t kCommandHigh = 5;
 constexpr auto kHungLook = std::chrono::milliseconds(20);
