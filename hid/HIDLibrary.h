@@ -70,21 +70,12 @@ public:
     {
         devicePaths.clear();
         openErrors.clear();
-        std::int32_t counter = 0;
-        const platform::UniqueDeviceInfoSet set(
-            platform::SetupDiGetClassDevsA(&hidGuid, nullptr, nullptr, ENUMERATION_FLAGS));
-        SP_DEVICE_INTERFACE_DATA interfaceData{};
-        interfaceData.cbSize = INTERFACE_DATA_SIZE_FIELD;
-        while (platform::SetupDiEnumDeviceInterfaces(set.get(), nullptr, &hidGuid, static_cast<DWORD>(counter),
-                                                     &interfaceData)) {
-            const std::string path = InterfacePath(set.get(), interfaceData);
+        return WalkInterfaces([this](const std::string& path) {
             if (path.find(DEVICE_PATH_FILTER) != std::string::npos && (onlyPath.empty() || path == onlyPath)) {
                 identityByPath[path] = IdentityOf(path);
                 devicePaths.push_back(path);
             }
-            ++counter;
-        }
-        return counter;
+        });
     }
 
     // The present interfaces that pass the path filter, found without
@@ -92,15 +83,9 @@ public:
     std::vector<std::string> FilteredPathsUnopened() const
     {
         std::vector<std::string> paths;
-        const platform::UniqueDeviceInfoSet set(
-            platform::SetupDiGetClassDevsA(&hidGuid, nullptr, nullptr, ENUMERATION_FLAGS));
-        SP_DEVICE_INTERFACE_DATA interfaceData{};
-        interfaceData.cbSize = INTERFACE_DATA_SIZE_FIELD;
-        for (DWORD index = 0; platform::SetupDiEnumDeviceInterfaces(set.get(), nullptr, &hidGuid, index, &interfaceData);
-             ++index) {
-            const std::string path = InterfacePath(set.get(), interfaceData);
+        WalkInterfaces([&paths](const std::string& path) {
             if (path.find(DEVICE_PATH_FILTER) != std::string::npos) paths.push_back(path);
-        }
+        });
         return paths;
     }
 
@@ -164,6 +149,24 @@ public:
     ReportStage FailedStage() const { return failedStage; }
 
 private:
+    // Hands the path of every present HID interface to `visit`, in order,
+    // while the set is open; returns how many were walked.
+    template <typename Visit>
+    std::int32_t WalkInterfaces(Visit visit) const
+    {
+        std::int32_t counter = 0;
+        const platform::UniqueDeviceInfoSet set(
+            platform::SetupDiGetClassDevsA(&hidGuid, nullptr, nullptr, ENUMERATION_FLAGS));
+        SP_DEVICE_INTERFACE_DATA interfaceData{};
+        interfaceData.cbSize = INTERFACE_DATA_SIZE_FIELD;
+        while (platform::SetupDiEnumDeviceInterfaces(set.get(), nullptr, &hidGuid, static_cast<DWORD>(counter),
+                                                     &interfaceData)) {
+            visit(InterfacePath(set.get(), interfaceData));
+            ++counter;
+        }
+        return counter;
+    }
+
     template <typename F>
     void Resolve(F& entry, const char* name)
     {
