@@ -69,8 +69,8 @@ std::string LibraryRefusal(int status)
     switch (status) {
     case 400: return "the request cannot be read";
     case kPayloadTooLarge: return kBodyTooLarge;
-    case 414: return "the request line is too long";
-    case 431: return "the headers are too large";
+    case 414: return LINE_TOO_LONG_ERROR;
+    case 431: return HEAD_TOO_LARGE_ERROR;
     default: return "the request is refused";
     }
 }

@@ -32,7 +32,7 @@ void Answer(int socket, HeadCheck check)
 {
     const bool line = check == HeadCheck::LineTooLong;
     const std::string body =
-        Json{{"error", line ? "the request line is too long" : "the headers are too large"}}.dump() + "\n";
+        Json{{"error", line ? LINE_TOO_LONG_ERROR : HEAD_TOO_LARGE_ERROR}}.dump() + "\n";
     const std::string answer = std::string(line ? "HTTP/1.1 414 URI Too Long" : "HTTP/1.1 431 Request Header Fields Too Large") +
                                "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                                "\r\nConnection: close\r\n\r\n" + body;

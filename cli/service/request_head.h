@@ -14,6 +14,11 @@ namespace cli {
 inline constexpr std::size_t REQUEST_LINE_MAX_BYTES = 8192;
 inline constexpr std::size_t REQUEST_HEAD_MAX_BYTES = 16384;
 
+// What a head refused for either bound is answered with, whether this check
+// or the library refuses it.
+inline constexpr const char* LINE_TOO_LONG_ERROR = "the request line is too long";
+inline constexpr const char* HEAD_TOO_LARGE_ERROR = "the headers are too large";
+
 enum class HeadCheck {
     Fits,         // the whole head is there, within the bounds
     Incomplete,   // no fault yet: more of it is to come
