@@ -30,8 +30,9 @@ public:
     // never drawn cut at the old width.
     void SetText(const std::string& text) override
     {
-        FitToText(ToQt(text));
-        label_.setText(ToQt(text));
+        const QString shown = ToQt(text);
+        FitToText(shown);
+        label_.setText(shown);
         label_.update();
     }
     // The label is as wide as its text (AutoSize); its height is the form's text height.
