@@ -126,14 +126,17 @@ bool Taken(const Parser& parser, const Trial& trial, const Option& option, std::
     return false;
 }
 
-// The trial of `first` and `second` together, each with an option it needs.
+// The trial of `first` and `second` together, each with an option it needs,
+// given once where both need the same one (--token-file and --read-open
+// beside one --listen).
 std::vector<std::string> PairWithNeeds(const Command& command, const std::string& first, const std::string& second)
 {
     std::vector<std::string> options{first, second};
     for (const std::string& option : {first, second}) {
         const auto needed = command.needs.find(option);
         if (needed == command.needs.end() || needed->second.count(first) + needed->second.count(second) != 0) continue;
-        options.insert(options.begin(), *needed->second.begin());
+        const std::string& need = *needed->second.begin();
+        if (std::find(options.begin(), options.end(), need) == options.end()) options.insert(options.begin(), need);
     }
     return options;
 }
