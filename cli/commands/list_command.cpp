@@ -5,6 +5,7 @@
 #include "cli/devices/device_selection.h"
 #include "cli/exit_codes.h"
 #include "cli/outputs/failure_reason.h"
+#include "cli/outputs/json_output.h"
 #include "platform/backend.h"
 #include "platform/device_name.h"
 #include "platform/device_port.h"
@@ -51,8 +52,6 @@ std::vector<Looked> ListedView(const NeldHidLibrary& library)
     }
     return listed;
 }
-
-Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
 // The path the selection would take, or empty with `why` said. As a run's
 // lookup does, it takes the first NELD device that is not busy with another

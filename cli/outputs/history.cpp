@@ -105,16 +105,15 @@ std::string UtcNow()
 
 Json HistoryLine(const UpdateRecord& record)
 {
-    const auto orNull = [](const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); };
     Json line{
         {"time", UtcNow()},
-        {"host", orNull(host::HostName())},
-        {"port", orNull(record.port)},
-        {"path", orNull(record.path)},
-        {"id", orNull(record.identifier)},
+        {"host", OrNull(host::HostName())},
+        {"port", OrNull(record.port)},
+        {"path", OrNull(record.path)},
+        {"id", OrNull(record.identifier)},
         {"image", record.imageName},
         {"size", record.imageSize},
-        {"sha256", orNull(record.imageSha256)},
+        {"sha256", OrNull(record.imageSha256)},
         {"code", record.code},
         {"result", record.result},
         {"seconds", std::round(record.seconds * kMsPerSecond) / kMsPerSecond},

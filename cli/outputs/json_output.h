@@ -16,6 +16,9 @@ using Json = nlohmann::json;
 // as it happens.
 void PrintJson(std::FILE* out, const Json& document);
 
+// A text as a field's value, or null where there is none.
+Json OrNull(const std::string& text);
+
 // The document of a command that failed: its message and exit status.
 Json JsonError(const std::string& message, int exitStatus);
 

@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kMsPerSecond = 1000.0;
 
-Json OrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
-
 // A worker's exit status, as a process can end with it.
 constexpr int kLargestExitStatus = 255;
 

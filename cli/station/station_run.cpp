@@ -11,6 +11,7 @@
 #include "cli/devices/device_tracker.h"
 #include "cli/exit_codes.h"
 #include "cli/outputs/history_lookup.h"
+#include "cli/outputs/json_output.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/output_check.h"
 #include "cli/outputs/write_failure.h"
@@ -123,10 +124,9 @@ private:
 
 Json Station::Settings() const
 {
-    const auto orNull = [](const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); };
     const HistoryChoice& history = setup_.update.history;
-    return Json{{"port", orNull(setup_.selection.port)},
-                {"id", orNull(setup_.selection.identifier)},
+    return Json{{"port", OrNull(setup_.selection.port)},
+                {"id", OrNull(setup_.selection.identifier)},
                 {"stall", std::chrono::duration<double>(setup_.stallLimit).count()},
                 {"retries", setup_.retries},
                 {"count", setup_.count == 0 ? Json(nullptr) : Json(setup_.count)},

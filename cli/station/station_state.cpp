@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/outputs/history.h"
+#include "cli/outputs/json_output.h"
 
 namespace cli {
 
@@ -39,14 +40,13 @@ void StationData::AddDuration(double seconds)
 
 Json PortJson(const PortState& port)
 {
-    const auto orNull = [](const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); };
     return Json{{"port", port.port},
-                {"path", orNull(port.path)},
-                {"id", orNull(port.id)},
+                {"path", OrNull(port.path)},
+                {"id", OrNull(port.id)},
                 {"state", port.state},
                 {"percent", port.percent < 0 ? Json(nullptr) : Json(port.percent)},
-                {"result", orNull(port.result)},
-                {"reason", orNull(port.reason)},
+                {"result", OrNull(port.result)},
+                {"reason", OrNull(port.reason)},
                 {"code", port.code ? Json(*port.code) : Json(nullptr)},
                 {"attempt", port.attempt},
                 {"passed", port.passed},
