@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "native_form.h"
+#include "native_shown_control.h"
 #include "process_state.h"
 #include "sample/sample_image.h"
 #include "sim/world/hid_world.h"
@@ -50,19 +51,11 @@ public:
     {
         const auto found = controls_.find(row.name);
         if (found == controls_.end()) return std::nullopt;
-        const HWND control = found->second;
-        ShownControl shown;
-        shown.enabled = IsWindowEnabled(control) != FALSE;
-        shown.text = native::Utf8TextOf(control);
-        shown.readOnly = (GetWindowLongW(control, GWL_STYLE) & ES_READONLY) != 0;
-        shown.bounds = native::BoundsOf(control, form_);
-        return shown;
+        return NativeShownControl(found->second, form_);
     }
-    // Its text measured in the form's font.
     vcl::Bounds LabelSize(const char* text, const vcl::ComponentDescription&) override
     {
-        const SIZE size = native::TextExtentOf(vcl::win32::ToWide(text), TFORM1.font);
-        return {0, 0, size.cx, size.cy};
+        return NativeLabelSize(text);
     }
     // As a click of the mouse ends: the handler runs before this returns.
     void Press(const std::string& button) override { SendMessageW(controls_.at(button), BM_CLICK, 0, 0); }

@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "app/Pr_NELD_UPD.h"
-#include "native_form.h"
+#include "native_shown_control.h"
 #include "program_window.h"
 #include "ui/form_description.h"
-#include "vcl/win32/win32_text.h"
 #include "window_conformance.h"
 
 namespace conformance {
@@ -37,18 +36,12 @@ public:
     {
         const HWND control = window_.Control(row.name);
         if (control == nullptr) return std::nullopt;
-        ShownControl shown;
-        shown.enabled = window_.Enabled(row.name);
-        shown.text = window_.Text(row.name);
-        shown.readOnly = (GetWindowLongW(control, GWL_STYLE) & ES_READONLY) != 0;
-        shown.bounds = native::BoundsOf(control, window_.Form());
-        return shown;
+        return NativeShownControl(control, window_.Form());
     }
-    // Its text as this system's Tahoma measures it.
+    // As this system's Tahoma measures it.
     vcl::Bounds LabelSize(const char* text, const vcl::ComponentDescription&) override
     {
-        const SIZE size = native::TextExtentOf(vcl::win32::ToWide(text), TFORM1.font);
-        return {0, 0, size.cx, size.cy};
+        return NativeLabelSize(text);
     }
     void Press(const std::string& button) override { window_.Press(button); }
     // The close request waits in the queue behind the click and is handled
