@@ -1,12 +1,15 @@
 #include "cli/service/access_rules.h"
 
+#include <cctype>
+#include <string_view>
+
 namespace cli {
 namespace {
 
 constexpr int kUnauthorized = 401;
 constexpr int kForbidden = 403;
 constexpr int kBadRequest = 400;
-const std::string kBearer = "Bearer ";
+constexpr std::string_view kBearer = "bearer";
 
 // Takes as long whatever the first differing byte, so timing tells nothing
 // of the token.
@@ -17,10 +20,15 @@ bool SameText(const std::string& a, const std::string& b)
     return difference == 0 && !b.empty();
 }
 
+// The scheme is named in any case and parted from its token by spaces.
 bool CarriesToken(const RequestFacts& request, const std::string& token)
 {
-    if (request.authorization.compare(0, kBearer.size(), kBearer) != 0) return false;
-    return SameText(request.authorization.substr(kBearer.size()), token);
+    const std::string& field = request.authorization;
+    if (field.size() <= kBearer.size() || field[kBearer.size()] != ' ') return false;
+    for (std::size_t i = 0; i < kBearer.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(field[i])) != kBearer[i]) return false;
+    const std::size_t start = field.find_first_not_of(' ', kBearer.size());
+    return start != std::string::npos && SameText(field.substr(start), token);
 }
 
 std::optional<Refusal> CheckOrigin(const AccessRules& rules, const RequestFacts& request)

@@ -48,6 +48,21 @@ void CheckStopBody(const std::string& body)
     FUZZ_CHECK(stop.mode.has_value() != !stop.error.empty());
 }
 
+bool TokenLast(const std::string& authorization)
+{
+    return authorization.size() > kToken.size() && authorization.compare(authorization.size() - kToken.size(), kToken.size(), kToken) == 0 &&
+           authorization[authorization.size() - kToken.size() - 1] == ' ';
+}
+
+bool BearerFirst(const std::string& authorization)
+{
+    const std::string scheme = "bearer ";
+    if (authorization.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(authorization[i])) != scheme[i]) return false;
+    return true;
+}
+
 void CheckAccess(fuzz::InputReader& input, bool changes)
 {
     const std::uint8_t options = input.Byte();
@@ -67,7 +82,7 @@ void CheckAccess(fuzz::InputReader& input, bool changes)
         return;
     }
     FUZZ_CHECK(!facts.host.empty());
-    if (changes) FUZZ_CHECK(rules.token && facts.authorization == "Bearer " + kToken);
+    if (changes) FUZZ_CHECK(rules.token && TokenLast(facts.authorization) && BearerFirst(facts.authorization));
 }
 
 void CheckHead(const std::string& head)
