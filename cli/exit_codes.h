@@ -44,7 +44,7 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {4, "`update`: a data block was not confirmed"},
     {8, "`update`: a group end was not confirmed"},
     {16, "`update`: the image is not well-formed; nothing was sent"},
-    {EXIT_USAGE, "usage error: an unknown command or option, a missing or empty value (an empty `--port`, `--id`, `--device`, `--history` or `--trace` too), a bad `NELD_*` variable, a run's image, trace or history that are one file, a trace that would replace a file other than an earlier trace, an image `station --sha256` does not match"},
+    {EXIT_USAGE, "usage error: an unknown command or option, a missing or empty value (an empty `--port`, `--id`, `--device`, `--history` or `--trace` too), a bad `NELD_*` variable, a run's image, trace or history that are one file, a trace that would replace a file other than an earlier trace, an image `station --sha256` does not match, a `station --listen` that is not HOST:PORT or names a host that cannot be resolved"},
     {EXIT_AMBIGUOUS, "`--id` matched more than one device"},
     {EXIT_NO_INPUT, "the image file cannot be opened; `history`: the history file exists but cannot be read (a folder, a FIFO, a device, no permission), or there is no home to find it in; `station`: its `--token-file` cannot be read or holds no token"},
     {EXIT_NO_MATCH, "`--port`, `--id` or `--device` matched no device"},

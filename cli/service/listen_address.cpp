@@ -1,9 +1,14 @@
 #include "cli/service/listen_address.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace cli {
 namespace {
@@ -73,6 +78,20 @@ std::optional<ListenAddress> ParseListenAddress(const std::string& text)
     if (!port) return std::nullopt;
     if (text.front() == '[' && !IsIpv6(parts->first)) return std::nullopt;
     return ListenAddress{parts->first, *port};
+}
+
+std::string UnresolvableReason(const ListenAddress& address)
+{
+    // As a listening socket asks for it.
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* found = nullptr;
+    const int failure = ::getaddrinfo(address.host.c_str(), nullptr, &hints, &found);
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, &::freeaddrinfo);
+    if (failure == 0) return "";
+    return failure == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(failure);
 }
 
 bool HostNamesAddress(const std::string& host, const ListenAddress& address, unsigned boundPort,

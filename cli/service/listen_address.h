@@ -19,6 +19,10 @@ struct ListenAddress {
 // Nothing for text that is not HOST:PORT with a port of 0 to 65535.
 std::optional<ListenAddress> ParseListenAddress(const std::string& text);
 
+// Why the system cannot turn the address's host into an address to listen
+// on (the resolver's own words), or empty when it can.
+std::string UnresolvableReason(const ListenAddress& address);
+
 // True when `host` (a Host header's value) names this address: the host as
 // listened on, the literal address the connection reached, or, on loopback,
 // localhost; and the bound port (a header without one means port 80).

@@ -14,6 +14,8 @@ StationService::Refusal StationService::Open(const ServiceOptions& options, bool
 {
     const std::optional<ListenAddress> listen = ParseListenAddress(options.listenText);
     if (!listen) return {EXIT_USAGE, "--listen takes HOST:PORT ([ADDRESS]:PORT for IPv6), not '" + options.listenText + "'"};
+    if (const std::string reason = UnresolvableReason(*listen); !reason.empty())
+        return {EXIT_USAGE, "--listen names a host that cannot be resolved: '" + listen->host + "': " + reason};
     std::optional<std::string> token;
     if (!options.tokenFile.empty()) {
         TokenRead read = ReadTokenFile(options.tokenFile);
