@@ -15,6 +15,7 @@
 
 #include "cli/service/access_rules.h"
 #include "cli/service/api_routes.h"
+#include "cli/service/body_length.h"
 #include "cli/service/event_frames.h"
 #include "cli/service/metrics_text.h"
 #include "cli/service/request_head.h"
@@ -26,7 +27,7 @@ namespace {
 
 // Event streams hold a thread each for as long as they are open; the rest
 // serve everything else.
-constexpr std::size_t kEventClientsMax = 64;
+constexpr std::size_t kEventClientsMax = EVENT_STREAMS_MAX;
 constexpr std::size_t kOtherRequestThreads = 16;
 constexpr int kListenBacklog = 256;
 // What one client may have written to it and not yet read before a write
@@ -36,7 +37,10 @@ constexpr std::chrono::milliseconds kWriteTimeout{2000};
 constexpr std::chrono::milliseconds kReadTimeout{5000};
 constexpr std::chrono::milliseconds kEventWait{500};
 constexpr std::chrono::milliseconds kEventGathering{100};
-constexpr std::chrono::seconds kKeepAliveEvery{10};
+// Only a write finds a client gone (the first after it went is still taken,
+// the next fails), so an idle stream is written to this often to free its
+// thread and slot soon after its client left.
+constexpr std::chrono::seconds kKeepAliveEvery{2};
 constexpr std::chrono::milliseconds kStartLook{1};
 
 constexpr int kTooManyRequests = 429;
@@ -82,6 +86,13 @@ bool RefuseLargeBody(const httplib::Request& req, httplib::Response& res)
     if (req.body.size() <= REQUEST_BODY_MAX_BYTES) return false;
     Refuse(res, kPayloadTooLarge, kBodyTooLarge);
     return true;
+}
+
+std::vector<std::string> HeaderValues(const httplib::Request& req, const char* name)
+{
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < req.get_header_value_count(name); ++i) values.push_back(req.get_header_value(name, i));
+    return values;
 }
 
 void SocketOptions(int socket)
@@ -330,6 +341,10 @@ void HttpService::Impl::Configure()
 // and only for a client the access rules let through.
 httplib::Server::HandlerResponse HttpService::Impl::Admit(const httplib::Request& req, httplib::Response& res)
 {
+    if (!BodyLengthReadable(HeaderValues(req, "Content-Length"))) {
+        Refuse(res, kBadRequest, "the Content-Length is not a number of bytes");
+        return httplib::Server::HandlerResponse::Handled;
+    }
     const RouteMatch match = MatchRoute(req.method, req.path);
     const bool changes = match.route ? match.route->Changes() : (req.method != "GET" && req.method != "HEAD");
     const AccessRules rules{settings_.listen, port_, settings_.token, settings_.readOpen};

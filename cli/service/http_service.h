@@ -6,6 +6,7 @@
 // station's own stop and pause requests, behind the token.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@
 #include "cli/station/station_control.h"
 
 namespace cli {
+
+// How many event streams may be open at once; one more is refused with 429.
+inline constexpr std::size_t EVENT_STREAMS_MAX = 64;
 
 struct ServiceSettings {
     ListenAddress listen;

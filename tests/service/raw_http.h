@@ -57,6 +57,20 @@ public:
         return ::poll(&watched, 1, kPatienceMs) == 1 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
     }
 
+    // The answer's status line and headers, and what came with them; for a
+    // stream that does not end.
+    std::string ReadHead()
+    {
+        std::string answer;
+        char buffer[4096];
+        while (answer.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (n <= 0) return answer;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+        return answer;
+    }
+
     // Everything until the server closes the connection.
     std::string ReadAll()
     {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cli/service/access_rules.h"
+#include "cli/service/http_service.h"
 #include "service/raw_http.h"
 #include "service/service_fixture.h"
 
@@ -83,6 +84,13 @@ TEST_F(ServiceTest, EachHostileRequestIsRefusedWithItsStatusAndChangesNothing)
          413, "the body is too large"},
         {"oversized chunked body to a pause", Chunked("POST /api/ports/1-1/pause HTTP/1.1\r\nHost: {HOST}" + bearer, std::string(5000, 'p')),
          413, "the body is too large"},
+        {"Content-Length not a number", "POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer + "\r\nContent-Length: 99x\r\n\r\n" + stop,
+         400, "the Content-Length is not a number of bytes"},
+        {"Content-Length negative", "POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer + "\r\nContent-Length: -1\r\n\r\n" + stop,
+         400, "the Content-Length is not a number of bytes"},
+        {"two Content-Lengths that differ",
+         "POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer + "\r\nContent-Length: 14\r\nContent-Length: 99\r\n\r\n" + stop,
+         400, "the Content-Length is not a number of bytes"},
         {"bad JSON", Request("POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer, "{\"mode\":"), 400,
          "the body is not a JSON object"},
         {"unknown mode", Request("POST /api/stop HTTP/1.1\r\nHost: {HOST}" + bearer, R"({"mode":"later"})"), 400,
@@ -155,6 +163,11 @@ TEST(ServiceAccessTest, ReadingAwayFromLoopbackNeedsTheTokenUnlessLeftOpen)
         {"network read left open", "0.0.0.0", true, false, "192.0.2.7:8080", "", 0},
         {"network change left open still needs token", "0.0.0.0", true, true, "192.0.2.7:8080", "", 401},
         {"network change with token", "0.0.0.0", true, true, "192.0.2.7:8080", "Bearer t", 0},
+        {"scheme in lower case", "127.0.0.1", false, true, "127.0.0.1:8080", "bearer t", 0},
+        {"scheme in upper case, two spaces", "127.0.0.1", false, true, "127.0.0.1:8080", "BEARER  t", 0},
+        {"scheme run into the token", "127.0.0.1", false, true, "127.0.0.1:8080", "Bearert", 401},
+        {"scheme with no token", "127.0.0.1", false, true, "127.0.0.1:8080", "bearer ", 401},
+        {"the token with more after it", "127.0.0.1", false, true, "127.0.0.1:8080", "bearer tt", 401},
         {"a name the station was not given", "0.0.0.0", true, false, "station.example:8080", "", 403},
         {"localhost away from loopback", "0.0.0.0", true, false, "localhost:8080", "", 403},
         {"IPv6 loopback", "::1", false, false, "[::1]:8080", "", 0},
@@ -208,11 +221,40 @@ TEST_F(ServiceTest, AClientThatNeverReadsIsDroppedWhileOthersGetEveryEvent)
     EXPECT_NE(received.find("id: 1\n"), std::string::npos);
     EXPECT_NE(received.find("id: " + std::to_string(kEvents) + "\n"), std::string::npos);
 
-    ASSERT_TRUE(WaitForMetricOf(*reader, "neld_station_event_streams_dropped_total", 1));
+    // Both streams end: the reader's once it left, the stalled one's once
+    // it took nothing for the write time-out.
+    ASSERT_TRUE(WaitForMetricOf(*reader, "neld_station_event_streams", 0));
+    EXPECT_TRUE(WaitForMetricOf(*reader, "neld_station_event_streams_dropped_total", 2));
     const std::string held = stalled.ReadAll();
     EXPECT_EQ(StatusOf(held), 200);
     EXPECT_EQ(held.find("id: " + std::to_string(kEvents) + "\n"), std::string::npos);
     EXPECT_LT(held.size(), kEvents * padding.size() / 4);
+}
+
+TEST_F(ServiceTest, AnEventClientThatLeavesAnIdleStationFreesItsSlot)
+{
+    const std::string request = "GET /api/events HTTP/1.1\r\nHost: " + Authority() + "\r\n\r\n";
+    const auto openStream = [&](RawConnection& connection) {
+        return connection.Send(request) ? StatusOf(connection.ReadHead()) : 0;
+    };
+    std::vector<std::unique_ptr<RawConnection>> streams;
+    for (std::size_t i = 0; i < cli::EVENT_STREAMS_MAX; ++i) {
+        streams.push_back(std::make_unique<RawConnection>(Port()));
+        ASSERT_EQ(openStream(*streams.back()), 200) << i;
+    }
+    RawConnection overLimit(Port());
+    ASSERT_EQ(openStream(overLimit), 429);
+
+    // Nothing is published: only the service's own writes can find it gone.
+    streams.front().reset();
+    int status = 429;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RawConnection::kPatienceMs);
+    while (status == 429 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RawConnection again(Port());
+        status = openStream(again);
+    }
+    EXPECT_EQ(status, 200);
 }
 
 TEST_F(ServiceTest, TwoHundredConnectionsAtOnceAreAllAnswered)
