@@ -1,11 +1,11 @@
 # The README's part for users of the package: its title and first paragraph, and the
-# sections on the command line, the production line, the window, the image
-# format and real devices, as a file of its own. A section that is not found
+# sections on the command line, the production line, the station as a service,
+# the window, the image format and real devices, as a file of its own. A section that is not found
 # stops the configuration, so a renamed heading is noticed.
 set(readme_source ${PROJECT_SOURCE_DIR}/README.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme_source})
 set(user_sections
-  "The `neld` command line" "Production line" "The window" "The image format (`.neld`)" "Real devices on Linux")
+  "The `neld` command line" "Production line" "The station as a service" "The window" "The image format (`.neld`)" "Real devices on Linux")
 file(READ ${readme_source} readme)
 string(FIND "${readme}" "\n\n```" opening_end)
 string(SUBSTRING "${readme}" 0 ${opening_end} user_readme)
@@ -51,4 +51,13 @@ neld_readme_for_installed("sudo cp build/linux/packaging/70-neld-updater.rules /
   "ls -l /usr/lib/udev/rules.d/70-neld-updater.rules   # installed by the package neld, which reloads udev's rules")
 neld_readme_for_installed("`cmake --install build/linux` puts the rule in `lib/udev/rules.d` under the install prefix, which for a `/usr` prefix is `/usr/lib/udev/rules.d`,"
   "It is in `/usr/lib/udev/rules.d`,")
+# The service's example runs the installed station on real devices; the
+# scripted world and the page's screenshot are the source tree's.
+neld_readme_for_installed("NELD_SIMULATE_SCRIPT=tests/service/four_ports.script neld --simulate station" "neld station")
+set(station_screenshot "![The station's page during a scripted run of four ports](docs/station-page.png)\n\n")
+string(FIND "${user_readme}" "${station_screenshot}" screenshot_at)
+if(screenshot_at EQUAL -1)
+  message(FATAL_ERROR "README.md: the station page's screenshot is not found, for the installed README (packaging/debian/user_readme.cmake)")
+endif()
+string(REPLACE "${station_screenshot}" "" user_readme "${user_readme}")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/debian/README.md "${user_readme}")
