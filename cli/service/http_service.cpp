@@ -17,6 +17,7 @@
 #include "cli/service/api_routes.h"
 #include "cli/service/body_length.h"
 #include "cli/service/event_frames.h"
+#include "cli/service/head_waiter.h"
 #include "cli/service/metrics_text.h"
 #include "cli/service/request_head.h"
 #include "cli/service/socket_stream.h"
@@ -105,10 +106,22 @@ void SocketOptions(int socket)
 }  // namespace
 
 // The library's server, with the room to queue many connections at once
-// that its fixed backlog lacks, and a bound on each request's head. Each
-// connection carries one request, so the head checked is the one served.
+// that its fixed backlog lacks, and a bound on each request's head. A
+// connection is served by the library's threads only once its head has
+// come: until then the head waiter holds it, so silent or slow clients
+// cannot keep the threads from honest ones. Each connection carries one
+// request, so the head checked is the one served.
 class ListeningServer : public httplib::Server {
 public:
+    ListeningServer()
+    {
+        new_task_queue = [this] {
+            auto* pool = new httplib::ThreadPool(kEventClientsMax + kOtherRequestThreads);
+            pool_ = pool;
+            return pool;
+        };
+    }
+
     // The station's workers are spawned processes: none may inherit the
     // socket and keep the address taken after the station is gone.
     void WidenBacklogAndKeepFromChildren()
@@ -122,6 +135,9 @@ public:
         const socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
         if (socket != INVALID_SOCKET) ::close(socket);
     }
+    void StartWaiting() { waiter_.Start(); }
+    // Before the library's threads end: the waiter hands on to them.
+    void StopWaiting() { waiter_.Stop(); }
 
 protected:
     bool process_and_close_socket(socket_t socket) override
@@ -129,16 +145,33 @@ protected:
         // The library accepts without it; a worker spawned in between holds
         // the connection only until it ends.
         ::fcntl(socket, F_SETFD, FD_CLOEXEC);
+        std::size_t seen = 0;
+        const HeadCheck check = PeekHead(socket, seen);
+        if (check != HeadCheck::Incomplete) return Handle(socket, check);
+        waiter_.Wait(socket, seen);
+        return true;
+    }
+
+private:
+    bool Handle(int socket, HeadCheck check)
+    {
         bool served = false;
-        if (AwaitRequestHead(socket, kReadTimeout) == HeadCheck::Fits) {
+        if (check == HeadCheck::Fits) {
             SocketStream stream(socket, kReadTimeout, kWriteTimeout);
             bool closed = false;
             served = process_request(stream, true, closed, nullptr);
+        } else if (check == HeadCheck::LineTooLong || check == HeadCheck::HeadTooLarge) {
+            AnswerHeadRefusal(socket, check);
         }
         ::shutdown(socket, SHUT_RDWR);
         ::close(socket);
         return served;
     }
+
+    std::atomic<httplib::TaskQueue*> pool_{nullptr};
+    HeadWaiter waiter_{kReadTimeout, [this](int socket, HeadCheck check) {
+                           pool_.load()->enqueue([this, socket, check] { Handle(socket, check); });
+                       }};
 };
 
 class HttpService::Impl {
@@ -262,6 +295,7 @@ std::string HttpService::Impl::Bind()
 void HttpService::Impl::Serve(StationControl& station)
 {
     station_ = &station;
+    server_.StartWaiting();
     thread_ = std::thread([this] {
         server_.listen_after_bind();
         served_ = true;
@@ -279,6 +313,7 @@ void HttpService::Impl::Stop()
     }
     stopped_.notify_all();
     if (!thread_.joinable()) return server_.CloseUnserved();
+    server_.StopWaiting();
     server_.stop();
     thread_.join();
 }
@@ -297,7 +332,6 @@ bool HttpService::Impl::Stopping()
 
 void HttpService::Impl::Configure()
 {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(kEventClientsMax + kOtherRequestThreads); };
     server_.set_socket_options(SocketOptions);
     server_.set_read_timeout(kReadTimeout);
     server_.set_write_timeout(kWriteTimeout);

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 
 #include "cli/outputs/json_output.h"
@@ -28,7 +30,9 @@ bool LineTooLong(std::string_view lines, std::size_t longest)
     }
 }
 
-void Answer(int socket, HeadCheck check)
+}  // namespace
+
+void AnswerHeadRefusal(int socket, HeadCheck check)
 {
     const bool line = check == HeadCheck::LineTooLong;
     const std::string body =
@@ -50,7 +54,6 @@ void Answer(int socket, HeadCheck check)
     }
 }
 
-}  // namespace
 
 HeadCheck JudgeHead(std::string_view received)
 {
@@ -62,26 +65,19 @@ HeadCheck JudgeHead(std::string_view received)
     return end == std::string_view::npos ? HeadCheck::Incomplete : HeadCheck::Fits;
 }
 
-HeadCheck AwaitRequestHead(int socket, std::chrono::milliseconds patience)
+HeadCheck PeekHead(int socket, std::size_t& seen)
 {
     std::string peeked(REQUEST_HEAD_MAX_BYTES + kHeadEnd.size(), '\0');
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    HeadCheck check = HeadCheck::Incomplete;
-    for (int wanted = 1; check == HeadCheck::Incomplete;) {
-        // The poll wakes only once more than was seen has come.
-        ::setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &wanted, sizeof wanted);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd readable{socket, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) != 1) break;
-        const ssize_t n = ::recv(socket, peeked.data(), peeked.size(), MSG_PEEK | MSG_DONTWAIT);
-        if (n <= 0) break;
-        check = JudgeHead(std::string_view(peeked.data(), static_cast<std::size_t>(n)));
-        if (check == HeadCheck::Incomplete && static_cast<std::size_t>(n) >= peeked.size()) check = HeadCheck::HeadTooLarge;
-        wanted = static_cast<int>(n) + 1;
-    }
-    const int one = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &one, sizeof one);
-    if (check == HeadCheck::LineTooLong || check == HeadCheck::HeadTooLarge) Answer(socket, check);
+    const ssize_t n = ::recv(socket, peeked.data(), peeked.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? HeadCheck::Incomplete : HeadCheck::Gone;
+    const std::size_t now = static_cast<std::size_t>(n);
+    // Readable with nothing new: the client has closed its end.
+    if (n == 0 || (seen > 0 && now <= seen)) return HeadCheck::Gone;
+    seen = now;
+    HeadCheck check = JudgeHead(std::string_view(peeked.data(), now));
+    if (check == HeadCheck::Incomplete && now >= peeked.size()) check = HeadCheck::HeadTooLarge;
+    const int wanted = check == HeadCheck::Incomplete ? static_cast<int>(now) + 1 : 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &wanted, sizeof wanted);
     return check;
 }
 

@@ -5,7 +5,6 @@
 // socket, so the library then reads it as it came.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -24,14 +23,20 @@ enum class HeadCheck {
     Incomplete,   // no fault yet: more of it is to come
     LineTooLong,  // 414
     HeadTooLarge, // 431
+    Gone,         // the client closed or failed before its head was whole
 };
 
 // What the first bytes of a request say of its head.
 HeadCheck JudgeHead(std::string_view received);
 
-// Waits up to `patience` for the head on `socket`. Anything but Fits has been
-// answered (a head too large) or needs none (the client went away or was too
-// slow): the caller only closes the socket.
-HeadCheck AwaitRequestHead(int socket, std::chrono::milliseconds patience);
+// What has come on `socket` of its head, looked at without waiting; `seen`
+// is how many bytes were looked at the time before and becomes how many are
+// now. While the head is incomplete, the socket polls readable only once
+// more than that has come.
+HeadCheck PeekHead(int socket, std::size_t& seen);
+
+// Answers a head too large (LineTooLong, HeadTooLarge) and lets the client
+// read it before the caller closes the socket.
+void AnswerHeadRefusal(int socket, HeadCheck check);
 
 }  // namespace cli

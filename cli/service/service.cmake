@@ -16,6 +16,6 @@ find_package(Threads REQUIRED)
 
 target_sources(neld_cli PRIVATE
   service/listen_address.cpp service/access_rules.cpp service/api_routes.cpp service/metrics_text.cpp
-  service/event_frames.cpp service/token_file.cpp service/status_page.cpp service/request_head.cpp
+  service/event_frames.cpp service/token_file.cpp service/status_page.cpp service/request_head.cpp service/head_waiter.cpp
   service/body_length.cpp service/socket_stream.cpp service/http_service.cpp service/station_service.cpp)
 target_link_libraries(neld_cli PRIVATE PkgConfig::CPP_HTTPLIB Threads::Threads)

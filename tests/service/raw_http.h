@@ -57,6 +57,13 @@ public:
         return ::poll(&watched, 1, kPatienceMs) == 1 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
     }
 
+    // Whether the server has closed its end by now, without waiting.
+    bool ClosedByServerYet()
+    {
+        pollfd watched{socket_, POLLRDHUP, 0};
+        return ::poll(&watched, 1, 0) == 1;
+    }
+
     // The answer's status line and headers, and what came with them; for a
     // stream that does not end.
     std::string ReadHead()

@@ -111,6 +111,11 @@ TEST_F(ServiceTest, EachHostileRequestIsRefusedWithItsStatusAndChangesNothing)
         {"bad Last-Event-ID", Request("GET /api/events HTTP/1.1\r\nHost: {HOST}\r\nLast-Event-ID: x1"), 400,
          "Last-Event-ID is not an event number"},
     };
+    // Each row is answered while these, connected and silent, still wait
+    // for their heads: they hold nothing the rows need.
+    constexpr int kSilentConnections = 200;
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int i = 0; i < kSilentConnections; ++i) silent.push_back(std::make_unique<RawConnection>(Port()));
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
         RawConnection connection(Port());
@@ -123,6 +128,9 @@ TEST_F(ServiceTest, EachHostileRequestIsRefusedWithItsStatusAndChangesNothing)
         EXPECT_EQ(error.value("error", "").rfind(c.error, 0), 0u) << error.dump();
         EXPECT_EQ(answer.find("root:"), std::string::npos);
     }
+    int closed = 0;
+    for (auto& connection : silent) closed += connection->ClosedByServerYet();
+    EXPECT_EQ(closed, 0) << "silent connections were given up on before the rows were answered";
     EXPECT_TRUE(station->Stops().empty());
     EXPECT_TRUE(station->Pauses().empty());
 }
