@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "cli/commands/stop_request.h"
+#include "cli/outputs/json_output.h"
 #include "cli/station/stall_limit.h"
+#include "cli/station/station_state.h"
 #include "neld_fixture.h"
 
 namespace {
@@ -145,5 +154,69 @@ TEST_F(StationTest, TheStallLimitIsDecimalSecondsAboveNone)
     EXPECT_EQ(Neld({"--no-history", "update", "--all", "--stall", "1e3", image}), 64);
     EXPECT_NE(Err().find("--stall takes a number of seconds"), std::string::npos) << Err();
 }
+
+#if !defined(_WIN32)
+// The station's lines go to a stdout that nobody reads (a pipe, full): the
+// state still answers its views and takes every port's events, and once the
+// pipe is read again every line comes out, in order, the last one last.
+TEST(StationStateTest, AStdoutThatBlocksHoldsUpNeitherTheStateNorThePorts)
+{
+    constexpr int kPipeRoom = 4096;
+    constexpr int kPorts = 4;
+    constexpr int kEventsPerPort = 40;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[1], F_SETPIPE_SZ, kPipeRoom);
+    std::FILE* out = ::fdopen(ends[1], "w");
+    ASSERT_NE(out, nullptr);
+    {
+        cli::StationState state(cli::ImageFacts{"image.neld", 1, std::string(64, 'a')}, cli::Json::object(),
+                                [out](const cli::StationEvent& event) { cli::PrintJson(out, event.body); });
+        // Each line is longer than a tenth of the pipe: it is full long before the last.
+        const std::string padding(kPipeRoom / 10, 'x');
+        std::vector<std::thread> ports;
+        for (int port = 0; port < kPorts; ++port)
+            ports.emplace_back([&state, &padding, port] {
+                for (int i = 0; i < kEventsPerPort; ++i)
+                    state.Change([&](cli::StationData& data) -> std::vector<cli::Json> {
+                        data.Port(std::to_string(port)).percent = i;
+                        return {cli::Json{{"event", "progress"}, {"port", std::to_string(port)}, {"percent", i}, {"pad", padding}}};
+                    });
+            });
+        for (std::thread& port : ports) port.join();
+        const cli::Json shown = state.State();
+        ASSERT_EQ(shown["ports"].size(), static_cast<std::size_t>(kPorts));
+        for (const cli::Json& port : shown["ports"]) EXPECT_EQ(port["percent"], kEventsPerPort - 1);
+        EXPECT_EQ(state.LatestEventId(), static_cast<std::uint64_t>(kPorts * kEventsPerPort));
+        state.Change([](cli::StationData&) -> std::vector<cli::Json> { return {cli::Json{{"event", "stopped"}}}; });
+
+        std::string read;
+        std::thread reader([&read, from = ends[0]] {
+            char buffer[kPipeRoom];
+            for (ssize_t got; (got = ::read(from, buffer, sizeof buffer)) > 0;) read.append(buffer, static_cast<std::size_t>(got));
+        });
+        state.End();
+        std::fclose(out);
+        reader.join();
+        ::close(ends[0]);
+
+        std::vector<int> last(kPorts, -1);
+        std::vector<std::string> kinds;
+        std::istringstream lines(read);
+        for (std::string line; std::getline(lines, line);) {
+            const cli::Json event = cli::Json::parse(line);
+            kinds.push_back(event["event"]);
+            if (event["event"] != "progress") continue;
+            int& before = last[std::stoi(event["port"].get<std::string>())];
+            EXPECT_EQ(event["percent"], before + 1) << "each port's lines in the order of its events";
+            before = event["percent"];
+        }
+        EXPECT_EQ(kinds.size(), static_cast<std::size_t>(kPorts * kEventsPerPort + 1));
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.back(), "stopped");
+        for (const int seen : last) EXPECT_EQ(seen, kEventsPerPort - 1);
+    }
+}
+#endif
 
 }  // namespace

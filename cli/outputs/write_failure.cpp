@@ -1,5 +1,7 @@
 #include "cli/outputs/write_failure.h"
 
+#include <mutex>
+
 #include "host/files.h"
 
 namespace cli {
@@ -10,8 +12,10 @@ struct NotedFailure {
     std::string reason;
 };
 
-// The first failure only: later ones are its echoes.
+// The first failure only: later ones are its echoes. A station writes its
+// lines on a thread of their own, beside the messages.
 NotedFailure noted;
+std::mutex notedLock;
 
 }  // namespace
 
@@ -20,7 +24,9 @@ void WriteNotingFailure(std::FILE* stream, std::string_view text)
     host::ClearSystemError();
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
-    if (std::ferror(stream) && noted.stream == nullptr) noted = {stream, host::SystemErrorText()};
+    if (!std::ferror(stream)) return;
+    const std::lock_guard<std::mutex> locked(notedLock);
+    if (noted.stream == nullptr) noted = {stream, host::SystemErrorText()};
 }
 
 std::optional<std::string> WriteFailure(std::FILE* stream)
@@ -28,6 +34,7 @@ std::optional<std::string> WriteFailure(std::FILE* stream)
     host::ClearSystemError();
     const bool flushed = std::fflush(stream) == 0;
     const std::string reason = flushed ? std::string() : host::SystemErrorText();
+    const std::lock_guard<std::mutex> locked(notedLock);
     const NotedFailure earlier = noted.stream == stream ? noted : NotedFailure{};
     if (noted.stream == stream) noted = {};
     if (flushed && !std::ferror(stream)) return std::nullopt;

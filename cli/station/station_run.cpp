@@ -13,7 +13,6 @@
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/outcome_json.h"
-#include "cli/outputs/output_check.h"
 #include "cli/outputs/write_failure.h"
 #include "cli/station/parallel_display.h"
 #include "cli/station/station_state.h"
@@ -81,7 +80,7 @@ public:
           watching_(setup.simulatedWatch),
           screen_(console.out, [&console] { return std::pair<int, int>(host::TerminalColumns(console.out), host::TerminalRows(console.out)); }),
           onTerminal_(!setup.update.json && RedrawsInPlace(host::IsTerminal(console.out))),
-          state_(image, Settings(), [this](const StationEvent& event, const StationData&) { Tell(event); })
+          state_(image, Settings(), [this](const StationEvent& event) { Tell(event); })
     {
     }
 
@@ -90,6 +89,7 @@ public:
 private:
     Json Settings() const;
     void Tell(const StationEvent& event);
+    bool OutputFailed() const;
     void Look();
     void Plugged(NeldDevice device);
     void Unplugged(const NeldDevice& device);
@@ -111,6 +111,7 @@ private:
     Watching watching_;
     StationScreen screen_;
     bool onTerminal_;
+    std::atomic<bool> linesFailed_{false};
     StationState state_;
 
     std::mutex workersLock_;  // taken before the state's, never after
@@ -134,17 +135,26 @@ Json Station::Settings() const
                 {"watch", watching_.Kind()}};
 }
 
-// Under the state's lock, in the order of the events.
+// On the state's writer, in the order of the events.
 void Station::Tell(const StationEvent& event)
 {
     if (setup_.update.json) {
         PrintJson(console_.out, event.body);
-        return;
+    } else {
+        if (onTerminal_) return;  // the screen shows the state
+        const std::string line = PlainEventLine(event.body);
+        if (line.empty()) return;
+        WriteNotingFailure(console_.out, line + '\n');
     }
-    if (onTerminal_) return;  // the screen shows the state
-    const std::string line = PlainEventLine(event.body);
-    if (line.empty()) return;
-    WriteNotingFailure(console_.out, line + '\n');
+    if (std::ferror(console_.out)) linesFailed_ = true;
+}
+
+// The writer tells of the lines' stream: asking the stream itself would wait
+// for the writer's write, which may be blocked.
+bool Station::OutputFailed() const
+{
+    const bool out = onTerminal_ ? std::ferror(console_.out) != 0 : linesFailed_.load();
+    return out || std::ferror(console_.err) != 0;
 }
 
 bool Station::Running(const std::string& port) const
@@ -348,7 +358,7 @@ void Station::HandleStops()
 {
     if (StopRequested()) state_.RequestStop(StopMode::Now);
     // Nobody would see the next device's result.
-    if (OutputFailed(console_)) state_.RequestStop(StopMode::Drain);
+    if (OutputFailed()) state_.RequestStop(StopMode::Drain);
     const std::optional<StopMode> asked = state_.StopAsked();
     if (!asked || stopping_ == asked) return;
     stopping_ = asked;

@@ -62,7 +62,7 @@ Json CountsJson(const StationData& data)
     return Json{{"event", "counts"}, {"passed", data.passed}, {"failed", data.failed}, {"ports", ports}};
 }
 
-StationState::StationState(ImageFacts image, Json settings, Sink sink) : sink_(std::move(sink))
+StationState::StationState(ImageFacts image, Json settings, EventWriter::Sink sink) : writer_(std::move(sink))
 {
     data_.image = std::move(image);
     data_.settings = std::move(settings);
@@ -72,7 +72,7 @@ StationState::StationState(ImageFacts image, Json settings, Sink sink) : sink_(s
 void StationState::EmitLocked(Json body)
 {
     StationEvent event{++lastId_, std::move(body)};
-    if (sink_) sink_(event, data_);
+    writer_.Give(event);
     events_.push_back(std::move(event));
     if (events_.size() > STATION_EVENTS_KEPT) events_.pop_front();
 }
@@ -118,6 +118,7 @@ std::optional<StopMode> StationState::StopAsked() const
 
 void StationState::End()
 {
+    writer_.Flush();
     {
         const std::lock_guard<std::mutex> locked(lock_);
         ended_ = true;

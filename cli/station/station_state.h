@@ -2,7 +2,8 @@
 // device, phase, progress, attempt, last result and counts, the totals and
 // the durations, updated from the watcher's and the workers' events. Every
 // view renders it or its events (numbered from 1, the latest kept in a
-// bounded buffer); none keeps a copy. Safe from any thread.
+// bounded buffer); none keeps a copy. Safe from any thread; a sink that
+// blocks never holds the state.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "cli/outputs/run_outcome.h"
+#include "cli/station/event_writer.h"
 #include "cli/station/station_control.h"
 
 namespace cli {
@@ -61,9 +63,9 @@ struct StationData {
 
 class StationState : public StationControl {
 public:
-    // `sink` gets every event as it is emitted, in order, under the state's lock.
-    using Sink = std::function<void(const StationEvent&, const StationData&)>;
-    StationState(ImageFacts image, Json settings, Sink sink);
+    // `sink` gets every event, in order, on a thread of its own, outside the
+    // state's lock: it may block without holding up the state or its views.
+    StationState(ImageFacts image, Json settings, EventWriter::Sink sink);
 
     // Changes the state and emits what `change` returns, in order, at once.
     void Change(const std::function<std::vector<Json>(StationData&)>& change);
@@ -73,7 +75,8 @@ public:
     void WaitForWork(std::chrono::milliseconds timeout);
     void Wake();
     std::optional<StopMode> StopAsked() const;
-    // After the last event: waiters are woken and told nothing more comes.
+    // After the last event: once the sink has had every event, waiters are
+    // woken and told nothing more comes.
     void End();
 
     Json State() const override;
@@ -89,12 +92,12 @@ private:
     mutable std::condition_variable eventsChanged_;
     std::condition_variable work_;
     StationData data_;
-    Sink sink_;
     std::deque<StationEvent> events_;
     std::uint64_t lastId_ = 0;
     bool workPending_ = false;
     bool ended_ = false;
     std::optional<StopMode> stop_;
+    EventWriter writer_;  // last: it ends, with every event handed on, before the rest
 };
 
 // A port's state as the API carries it.
