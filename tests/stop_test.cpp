@@ -12,12 +12,14 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "host/stop_repeats.h"
 #include "neld_process.h"
 #include "sample/sample_image.h"
 #include "temp_dir.h"
@@ -417,6 +419,57 @@ TEST(StopKillTest, AHungWorkerIsEndedAndRecorded)
         EXPECT_EQ(codes, row.codes) << row.name;
         const auto summary = nlohmann::json::parse(last, nullptr, false);
         EXPECT_TRUE(summary.is_object() && summary.value("event", "") == "summary") << last;
+    }
+}
+
+// The station ended at once (killed, or Ctrl-C pressed again) while one of
+// its workers is held by a device that answers nothing: that worker ends too,
+// releasing its port, and records its device itself; the other port's result
+// stands.
+TEST(StopKillTest, AWorkerHeldByItsDeviceEndsWithItsParent)
+{
+    ASSERT_TRUE(kSubreaper);
+    struct Row {
+        const char* name;
+        std::vector<int> signals;  // to the station alone, a person's pause apart
+    };
+    const Row rows[] = {
+        {"killed", {SIGKILL}},
+        {"Ctrl-C twice", {SIGINT, SIGINT}},
+    };
+    // Longer than two presses of a key are taken as one.
+    constexpr auto kSecondPress = std::chrono::milliseconds(host::STOP_REPEAT_WINDOW_MS + 100);
+    for (const Row& row : rows) {
+        const test::TempDir dir("neld_kill_held");
+        const std::string image = dir.Write("image.neld", sample::MakeImage(kRecords)).string();
+        const std::filesystem::path history = dir.Path() / "history.jsonl";
+        const std::filesystem::path script = dir.Path() / "script";
+        std::ofstream(script) << "0 plug 1-1 hang-at 3\n0 plug 1-2\n";
+        test::NeldSpawn spawn;
+        spawn.environment = {"NELD_SIMULATE_SCRIPT=" + script.string(), "NELD_SIMULATE_RUN=" + (dir.Path() / "run").string()};
+        NeldRun run({"--simulate", "--json", "--history", history.string(), "station", image}, 0, spawn);
+        ASSERT_GT(run.Pid(), 0);
+        // 1-1 hangs at its third step, long before 1-2 is done.
+        bool held = false;
+        for (std::string line; !held && run.ReadLine(line);) {
+            const auto event = nlohmann::json::parse(line, nullptr, false);
+            ASSERT_FALSE(event.value("event", "") == "result" && event.value("port", "") == "1-1") << line;
+            held = event.value("event", "") == "result" && event.value("port", "") == "1-2";
+        }
+        ASSERT_TRUE(held) << row.name;
+        for (std::size_t i = 0; i < row.signals.size(); ++i) {
+            if (i > 0) std::this_thread::sleep_for(kSecondPress);
+            ::kill(run.Pid(), row.signals[i]);
+        }
+        run.ReadToEnd();
+        const int status = run.Wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signals.back()) << row.name << ": " << status;
+        EXPECT_TRUE(NeldRun::ReapAll()) << row.name << ": the held worker outlived its parent";
+        ExpectEachDeviceRecordedOnce(history, 2);
+        std::map<std::string, int> codes;
+        for (const auto& line : HistoryOf(history)) codes[line.value("port", "")] = line.value("code", -1);
+        const std::map<std::string, int> expected = {{"1-1", 32}, {"1-2", 0}};
+        EXPECT_EQ(codes, expected) << row.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/commands/device_commands.h"
 
+#include <chrono>
 #include <optional>
 
 #include "cli/exit_codes.h"
@@ -7,6 +8,7 @@
 #include "cli/station/station_mode.h"
 #include "cli/commands/stop_request.h"
 #include "cli/commands/update_command.h"
+#include "cli/commands/worker_guard.h"
 #include "cli/devices/wait_for_device.h"
 #include "platform/device_port.h"
 
@@ -33,6 +35,17 @@ RunOutcome Choose(Channel& channel, const StationOptions& options, const std::st
 std::string TargetOf(const NeldDevice& chosen, const std::string& named)
 {
     return chosen.path.empty() ? named : chosen.path;
+}
+
+// A worker's record while it still reads its device's identifier, before its image is loaded.
+UpdateRecord RecordBefore(const UpdateJob& update)
+{
+    UpdateRecord record;
+    record.port = update.device.port;
+    record.path = update.device.path;
+    record.imageName = update.imageName;
+    record.attempt = update.attempt;
+    return record;
 }
 
 }  // namespace
@@ -70,6 +83,9 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
     const StopRequestScope catchStops;
     // Its parent closes a worker's input to hand a stop on, and is gone when it ends.
     if (options.worker) StopWhenInputEnds();
+    std::optional<WorkerGuard> guard;
+    if (options.worker) guard.emplace(options.workerOrders.parent, update.history, console.err);
+    update.guard = guard ? &*guard : nullptr;
     const WaitPolicy wait = options.Wait();
     if (options.each)
         return RunStation(channel, {options.SelectionWith(device), update, options.count, wait}, console);
@@ -83,6 +99,8 @@ RunOutcome RunUpdateCommand(Channel& channel, const StationOptions& options, con
         update.device.path = device;
         // Known now, while it is there: a device that goes during its update keeps its port in the record.
         if (update.device.port.empty()) update.device.port = platform::PortOfDevicePath(device);
+        // A device that answers nothing may hold the worker here already.
+        if (guard) guard->Expect(RecordBefore(update), std::chrono::steady_clock::now());
         ReadIdentifierOf(channel, update.device);
     }
     update.target = TargetOf(update.device, device);

@@ -10,6 +10,7 @@
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/progress_display.h"
 #include "cli/commands/stop_request.h"
+#include "cli/commands/worker_guard.h"
 #include "host/console.h"
 #include "host/timing.h"
 #include "platform/device_port.h"
@@ -181,6 +182,12 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
     outcome.totalSteps = StepsOf(file.Image().length);
 
     const Clock::time_point start = Clock::now();
+    if (job.guard != nullptr) {
+        RunOutcome expected = outcome;
+        NeldDevice& device = expected.device.emplace(job.device);
+        if (device.path.empty()) device.path = job.target;
+        job.guard->Expect(RecordOf(expected), start);
+    }
     const std::uint8_t code = HeldTo(channel, job.target, [&] { return RunWithProgress(channel, file.Image(), job.json, console, start); });
     outcome.seconds = SecondsSince(start);
     NeldDevice& device = outcome.device.emplace(job.device);
@@ -189,6 +196,7 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
     Conclude(outcome, code, fileSize, reasons);
 
     // Why the record is missing is part of the result, in JSON too.
+    if (job.guard != nullptr) job.guard->Recording();
     const std::string unrecorded = HistoryWriteProblem(job.history, RecordOf(outcome), console.err);
     if (unrecorded.empty()) return outcome;
     if (outcome.Failed()) outcome.Add({unrecorded});

@@ -12,6 +12,8 @@
 
 namespace cli {
 
+class WorkerGuard;
+
 struct UpdateJob {
     std::string imageArgument;  // the file as the user typed it
     std::string imageName;      // the name the record gives it; empty: imageArgument
@@ -20,6 +22,7 @@ struct UpdateJob {
     bool json = false;
     HistoryChoice history;
     unsigned attempt = 0;  // a station worker's attempt at its plug
+    WorkerGuard* guard = nullptr;  // a worker's: it records the update should the worker's parent be gone
 };
 
 // Its status is the update's error code, EXIT_NO_INPUT, EXIT_BUSY,

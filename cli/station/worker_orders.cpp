@@ -8,6 +8,7 @@
 #include "cli/outputs/json_line.h"
 #include "cli/outputs/json_output.h"
 #include "host/console.h"
+#include "host/parent_watch.h"
 
 namespace cli {
 namespace {
@@ -41,7 +42,8 @@ std::string WorkerOrdersLine(const std::string& key, const WorkerOrders& orders)
     return Json{{"key", key},
                 {"image_name", orders.imageName},
                 {"identify_first", orders.identifyFirst},
-                {"attempt", orders.attempt}}
+                {"attempt", orders.attempt},
+                {"parent", host::ThisProcessId()}}
                .dump() +
            '\n';
 }
@@ -58,10 +60,14 @@ WorkerRole ReadWorkerRole(std::FILE* input)
     const std::optional<std::string> imageName = StringField(*orders, "image_name");
     const auto identifyFirst = orders->find("identify_first");
     const std::optional<int> attempt = IntegerField(*orders, "attempt", 0, INT_MAX);
-    if (!imageName || identifyFirst == orders->end() || !identifyFirst->is_boolean() || !attempt) return Refused();
+    const auto parent = orders->find("parent");
+    if (!imageName || identifyFirst == orders->end() || !identifyFirst->is_boolean() || !attempt ||
+        parent == orders->end() || !parent->is_number_unsigned() || parent->get<std::uint64_t>() == 0 ||
+        parent->get<std::uint64_t>() > UINT32_MAX)
+        return Refused();
     WorkerRole role;
     role.worker = true;
-    role.orders = {*imageName, identifyFirst->get<bool>(), static_cast<unsigned>(*attempt)};
+    role.orders = {*imageName, identifyFirst->get<bool>(), static_cast<unsigned>(*attempt), parent->get<std::uint32_t>()};
     return role;
 }
 

@@ -1,12 +1,14 @@
 // What an `update --all` or station parent tells each worker and nobody else
 // can: the name its user gave the image (the worker sends a private copy),
-// whether to read the device's identifier first, and the station's attempt. Never on the command line, where a
+// whether to read the device's identifier first, the station's attempt, and
+// the parent's process ID, so that the worker ends with it. Never on the command line, where a
 // user could type it, but as the first line of the worker's standard input,
 // the pipe only the parent writes to, under a key made for the run that the
 // parent also puts in its workers' environment. A process whose environment
 // holds a key that its input does not repeat is refused, not made a worker.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +20,7 @@ struct WorkerOrders {
     std::string imageName;
     bool identifyFirst = false;
     unsigned attempt = 0;  // the station's attempt at its plug; 0 for --all
+    std::uint32_t parent = 0;  // read by the worker; the line always carries the writer's own
 };
 
 // A new key, of random hexadecimal digits.
