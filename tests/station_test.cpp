@@ -171,7 +171,7 @@ TEST(StationStateTest, AStdoutThatBlocksHoldsUpNeitherTheStateNorThePorts)
     ASSERT_NE(out, nullptr);
     {
         cli::StationState state(cli::ImageFacts{"image.neld", 1, std::string(64, 'a')}, cli::Json::object(),
-                                [out](const cli::StationEvent& event) { cli::PrintJson(out, event.body); });
+                                [out](const cli::StationEvent& event) { cli::PrintJson(out, *event.body); });
         // Each line is longer than a tenth of the pipe: it is full long before the last.
         const std::string padding(kPipeRoom / 10, 'x');
         std::vector<std::thread> ports;

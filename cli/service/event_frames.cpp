@@ -19,7 +19,7 @@ std::string StreamOpening() { return "retry: " + std::to_string(EVENTS_RETRY_MS)
 
 std::string EventFrame(const StationEvent& event)
 {
-    return "id: " + std::to_string(event.id) + "\ndata: " + OneLine(event.body) + "\n\n";
+    return "id: " + std::to_string(event.id) + "\ndata: " + OneLine(*event.body) + "\n\n";
 }
 
 std::string MissedFrame(std::uint64_t lastLostId)

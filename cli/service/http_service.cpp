@@ -43,6 +43,10 @@ constexpr std::chrono::milliseconds kEventGathering{100};
 // thread and slot soon after its client left.
 constexpr std::chrono::seconds kKeepAliveEvery{2};
 constexpr std::chrono::milliseconds kStartLook{1};
+// Frames are written in parts of about this size, not all at once: fifty
+// streams given the station's last burst of events at the same moment then
+// hold a few kilobytes each, not the whole burst twice over.
+constexpr std::size_t kFramesBatchBytes = 8 * 1024;
 
 constexpr int kTooManyRequests = 429;
 constexpr int kInternalError = 500;
@@ -243,16 +247,14 @@ public:
             frames += MissedFrame(lost);
         }
         resumed_ = false;
+        const auto now = std::chrono::steady_clock::now();
         for (const StationEvent& event : got.events) {
             frames += EventFrame(event);
             after_ = event.id;
+            if (frames.size() >= kFramesBatchBytes && !Write(sink, frames, now)) return Drop();
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (frames.empty() && now - lastSent_ >= kKeepAliveEvery) frames = KeepAliveFrame();
-        if (!frames.empty()) {
-            if (!sink.write(frames.data(), frames.size())) return Drop();
-            lastSent_ = now;
-        }
+        if (frames.empty() && got.events.empty() && now - lastSent_ >= kKeepAliveEvery) frames = KeepAliveFrame();
+        if (!frames.empty() && !Write(sink, frames, now)) return Drop();
         // The station has ended, or has nothing to tell: wait out the rest
         // of the span rather than asking again at once. After events, let
         // more gather: a client then costs the station a few looks a second
@@ -267,6 +269,14 @@ public:
     }
 
 private:
+    bool Write(httplib::DataSink& sink, std::string& frames, std::chrono::steady_clock::time_point now)
+    {
+        if (!sink.write(frames.data(), frames.size())) return false;
+        frames.clear();
+        lastSent_ = now;
+        return true;
+    }
+
     bool Drop()
     {
         if (!service_.Stopping()) ++service_.droppedClients_;

@@ -1,11 +1,21 @@
 #include "cli/service/station_service.h"
 
+#include <malloc.h>
+
 #include "cli/exit_codes.h"
 #include "cli/outputs/json_output.h"
 #include "cli/service/http_service.h"
 #include "cli/service/token_file.h"
 
 namespace cli {
+namespace {
+
+// The service's threads (one per event stream and a few more) would each get
+// an allocation arena of their own, each keeping what it freed; a few shared
+// ones keep the station's memory to what it uses.
+constexpr int kAllocationArenas = 2;
+
+}  // namespace
 
 StationService::StationService() = default;
 StationService::~StationService() = default;
@@ -22,6 +32,8 @@ StationService::Refusal StationService::Open(const ServiceOptions& options, bool
         if (!read.error.empty()) return {EXIT_NO_INPUT, read.error};
         token = std::move(read.token);
     }
+    // Before any of the station's or the service's threads is started.
+    ::mallopt(M_ARENA_MAX, kAllocationArenas);
     service_ = std::make_unique<HttpService>(ServiceSettings{*listen, std::move(token), options.readOpen});
     if (std::string problem = service_->Bind(); !problem.empty()) {
         service_.reset();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,11 @@
 namespace cli {
 
 // One event as the station's --json line carries it, numbered from 1 in the
-// order the station emitted them.
+// order the station emitted them. Its body is shared, never copied: every
+// reader of the buffer (one per event stream) holds the one the station made.
 struct StationEvent {
     std::uint64_t id = 0;
-    Json body;
+    std::shared_ptr<const Json> body;
 };
 
 struct EventsSince {

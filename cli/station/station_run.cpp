@@ -139,10 +139,10 @@ Json Station::Settings() const
 void Station::Tell(const StationEvent& event)
 {
     if (setup_.update.json) {
-        PrintJson(console_.out, event.body);
+        PrintJson(console_.out, *event.body);
     } else {
         if (onTerminal_) return;  // the screen shows the state
-        const std::string line = PlainEventLine(event.body);
+        const std::string line = PlainEventLine(*event.body);
         if (line.empty()) return;
         WriteNotingFailure(console_.out, line + '\n');
     }

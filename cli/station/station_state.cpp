@@ -71,7 +71,7 @@ StationState::StationState(ImageFacts image, Json settings, EventWriter::Sink si
 
 void StationState::EmitLocked(Json body)
 {
-    StationEvent event{++lastId_, std::move(body)};
+    StationEvent event{++lastId_, std::make_shared<const Json>(std::move(body))};
     writer_.Give(event);
     events_.push_back(std::move(event));
     if (events_.size() > STATION_EVENTS_KEPT) events_.pop_front();

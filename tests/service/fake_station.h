@@ -67,7 +67,7 @@ public:
     std::uint64_t Publish(cli::Json body)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back({++lastId_, std::move(body)});
+        events_.push_back({++lastId_, std::make_shared<const cli::Json>(std::move(body))});
         if (events_.size() > buffered_) events_.pop_front();
         changed_.notify_all();
         return lastId_;
