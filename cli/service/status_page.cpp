@@ -61,11 +61,28 @@ function text(id, value) { document.getElementById(id).textContent = value; }
 
 function hex2(code) { return ("0" + Number(code).toString(16).toUpperCase()).slice(-2); }
 
-// The window's own words for a result: "Успешно", "Ошибка 0x04".
+// The window's own words: "Обновление" while it runs, then "Успешно" or
+// "Ошибка 0x04", and "Статус" before the first update.
 function statusWords(p) {
   if (p.state === "updating") return "Обновление";
   if (typeof p.code === "number") return p.code === 0 ? "Успешно" : "Ошибка 0x" + hex2(p.code);
-  return typeof p.result === "string" ? p.result : "";
+  return typeof p.result === "string" && p.result ? p.result : "Статус";
+}
+
+// What the status does not say, in the API's words: a stalled or paused port.
+function stateTag(p) {
+  return [p.state === "stalled" ? "stalled" : "", p.paused ? "paused" : ""].filter((part) => part).join(" · ");
+}
+
+// Ports in their own order, each number by its value: 1-2 before 1-10.
+function portOrder(a, b) {
+  const as = a.split(/[-.]/), bs = b.split(/[-.]/);
+  for (let i = 0; i < Math.min(as.length, bs.length); ++i) {
+    const x = Number(as[i]), y = Number(bs[i]);
+    const order = Number.isInteger(x) && Number.isInteger(y) ? x - y : as[i].localeCompare(bs[i]);
+    if (order !== 0) return order;
+  }
+  return as.length - bs.length;
 }
 
 // The words of the result beside the window's status, then why it failed.
@@ -88,7 +105,8 @@ function tileFor(port) {
   t.bar.appendChild(t.fill);
   t.port.textContent = port;
   tiles.set(port, t);
-  document.getElementById("ports").appendChild(el);
+  const after = Array.from(tiles.keys()).filter((other) => portOrder(other, port) > 0).sort(portOrder)[0];
+  document.getElementById("ports").insertBefore(el, after === undefined ? null : tiles.get(after).el);
   return t;
 }
 
@@ -97,8 +115,8 @@ function showPort(p) {
   const state = String(p.state || "idle");
   t.el.className = "tile " + state + (p.paused ? " paused" : "");
   t.el.dataset.state = state;
-  t.state.textContent = state + (p.paused ? " · paused" : "");
-  t.id.textContent = p.id || "—";
+  t.state.textContent = stateTag(p);
+  t.id.textContent = p.id || "ID CPU";
   const percent = Math.max(0, Math.min(100, Number(p.percent) || 0));
   t.fill.style.width = percent + "%";
   t.status.textContent = statusWords(p);

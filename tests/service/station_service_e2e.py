@@ -364,7 +364,8 @@ def page_run(neld, image, workdir, artefacts, checks):
             raise AssertionError("the page never showed " + what)
 
         tiles = "Array.from(document.querySelectorAll('.tile')).map(t => ({port: t.dataset.port, state: t.dataset.state, " \
-                "status: t.querySelector('.status').textContent, reason: t.querySelector('.reason').textContent}))"
+                "status: t.querySelector('.status').textContent, reason: t.querySelector('.reason').textContent, " \
+                "tag: t.querySelector('.state').textContent}))"
 
         def four_tiles_one_passes_one_fails():
             station.wait_for(lambda e: len(station.results()) >= 4)
@@ -373,6 +374,12 @@ def page_run(neld, image, workdir, artefacts, checks):
             failed = [t for t in shown if t["state"] == "failed"][0]
             expect(failed["port"] == "1-2" and failed["status"] == "Ошибка 0x04" and failed["reason"], "failed tile %s" % failed)
             expect(all(t["status"] == "Успешно" for t in shown if t["state"] == "passed"), "passed tiles %s" % shown)
+            # Plugged 1-3 first: the tiles follow the ports, not the plugs,
+            # and say nothing beside the window's words but what they lack.
+            expect([t["port"] for t in shown] == ["1-1", "1-2", "1-3", "1-4"], "tiles in the order %s" % shown)
+            expect(all(t["tag"] == "" for t in shown), "tags beside the status %s" % shown)
+            ordered = browser.evaluate("['2-1', '1-10', '1-2', '1-1.3'].sort(portOrder)")
+            expect(ordered == ["1-1.3", "1-2", "1-10", "2-1"], "ports ordered as %s" % ordered)
 
         checks.check("the page: 4 tiles, passed with Успешно, 1-2 failed with Ошибка 0x04 and its reason",
                      four_tiles_one_passes_one_fails)
