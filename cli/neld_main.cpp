@@ -5,7 +5,7 @@
 
 #include "cli/neld_app.h"
 #include "host/console.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 #include "platform/timer_resolution.h"
 
 namespace cli {

@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #include "file_source.h"
 
-#include "platform/system_file.h"
+#include "platform/files/system_file.h"
 
 namespace test {
 namespace {

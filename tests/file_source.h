@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 
 namespace test {
 

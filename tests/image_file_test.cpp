@@ -11,7 +11,7 @@
 #endif
 
 #include "file_source.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 #include "sample/sample_image.h"
 #include "update_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "cli/outputs/report_trace.h"
 #include "neld_fixture.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 
 std::uint8_t imageBuffer[IMAGE_BUFFER_SIZE] = {};
 std::uint32_t imageLength = 0;

@@ -1,7 +1,7 @@
 #include "cli/commands/image_file.h"
 
 #include "host/digests.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 #include "update/Filedata.h"
 
 namespace cli {

@@ -7,7 +7,7 @@
 
 #include "cli/outputs/report_trace.h"
 #include "host/files.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 
 namespace cli {
 namespace {

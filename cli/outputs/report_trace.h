@@ -16,7 +16,7 @@
 #include <string>
 
 #include "cli/outputs/problem.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 #include "protocol/channel_observer.h"
 
 namespace cli {

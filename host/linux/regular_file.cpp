@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/files.h"
-#include "platform/linux/regular_file.h"
+#include "platform/linux/regular_open.h"
 
 namespace host {
 namespace linuxhost = platform::linuxhost;

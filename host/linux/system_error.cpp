@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/linux/regular_file.h"
+#include "platform/linux/regular_open.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_name_bytes.h"
-#include "platform/linux/regular_file.h"
+#include "platform/files/name_bytes.h"
+#include "platform/linux/regular_open.h"
 #include "platform/linux/unique_fd.h"
 
 namespace host {

@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "host/processes.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/system_message.h"
 

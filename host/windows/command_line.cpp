@@ -8,7 +8,7 @@
 
 #include "host/command_line_split.h"
 #include "host/console.h"
-#include "platform/file_name_bytes.h"
+#include "platform/files/name_bytes.h"
 #include "platform/windows/utf8_text.h"
 
 namespace host {

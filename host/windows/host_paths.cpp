@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/files.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/utf8_text.h"
 

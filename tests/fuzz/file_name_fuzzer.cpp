@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/file_name_bytes.h"
+#include "platform/files/name_bytes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "device_view.h"
 #include "file_source.h"
 #include "fuzz_input.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 #include "sim/world/demo_world.h"
 #include "process_state.h"
 #include "update/image_shape.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/files.h"
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 #include "platform/windows/long_path.h"
 #include "temp_dir.h"
 

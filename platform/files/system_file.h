@@ -1,7 +1,7 @@
 // The system's own files, behind OpenFileForReading; one per platform.
 #pragma once
 
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 
 namespace platform {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_name_bytes.h"
-#include "platform/linux/regular_file.h"
-#include "platform/system_file.h"
+#include "platform/files/name_bytes.h"
+#include "platform/linux/regular_open.h"
+#include "platform/files/system_file.h"
 
 namespace platform {
 

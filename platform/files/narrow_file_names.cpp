@@ -1,4 +1,4 @@
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 
 namespace platform {
 namespace {

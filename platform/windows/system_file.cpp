@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/system_file.h"
+#include "platform/files/system_file.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/system_message.h"
 

@@ -1,6 +1,6 @@
-#include "platform/file_name_bytes.h"
+#include "platform/files/name_bytes.h"
 
-#include "platform/open_file.h"
+#include "platform/files/readable_file.h"
 
 namespace platform {
 namespace {
