@@ -33,7 +33,6 @@
 #include "neld_version.h"
 #include "host/console.h"
 #include "platform/device_name.h"
-#include "platform/files/readable_file.h"
 #include "sim/world/demo_world.h"
 #include "protocol/Usb_trans.h"
 

@@ -1,7 +1,8 @@
 // The files the command line keeps and writes beside the image: where this
-// user's state lives, appending lines under a lock, opening a file that must
-// be regular, telling two names of one file apart, handing bytes to child
-// processes as a file, creating a file to write, and why a file call failed.
+// user's state lives, appending lines under a lock, telling two names of one
+// file apart, handing bytes to child processes as a file, creating a file to
+// write, and why a file call failed. Names are paths, as the files module
+// (platform/files/) makes them; it opens the files read.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +33,6 @@ std::string HostName();
 // The executable this process runs.
 std::filesystem::path OwnExecutable();
 
-// A file name from the command line, as a path.
-std::filesystem::path PathFromArgument(const std::string& argument);
-
 // The path in the form the system reaches it by whatever its length: on
 // Windows, a long one as \\?\ and absolute; elsewhere as it is.
 std::filesystem::path SystemPath(const std::filesystem::path& path);
@@ -58,20 +56,6 @@ std::filesystem::path FollowedLinks(std::filesystem::path name, std::error_code&
 // existing file must be a regular one this user may write, a missing one's
 // folder must take new files. Empty when it could, else why not.
 std::string AppendProblem(const std::filesystem::path& file);
-
-// Opening a file that must be a regular one (the history), with the reason
-// when it cannot be: a folder, a FIFO or a device is refused before it is
-// opened, and no open ever waits.
-struct ReadableFile {
-    platform::UniqueFile stream;  // null when not opened
-    bool missing = false;         // there is no such file
-    std::string problem;          // why an existing one was not opened
-};
-
-ReadableFile OpenRegularFileForReading(const std::filesystem::path& file);
-
-// Why the name is not a regular file (for a name that exists); empty for one.
-std::string NotRegularProblem(const std::filesystem::path& file);
 
 // Whether two names are one file, by what the system knows the file as, so a
 // symlink or a second hard link to a file is that file.
@@ -118,9 +102,9 @@ private:
 };
 
 // Creating (or replacing) a file the program writes, named as the user gave
-// it, in UTF-16 like every file name the core handles. The file is held for
-// as long as the stream is open, so a second process naming the same file is
-// refused rather than truncating it and writing over the first one's lines.
+// it. The file is held for as long as the stream is open, so a second process
+// naming the same file is refused rather than truncating it and writing over
+// the first one's lines.
 struct WrittenFile {
     platform::UniqueFile stream;  // open for writing text; null when not opened
     bool heldByAnother = false;   // another process is writing the file
@@ -128,13 +112,13 @@ struct WrittenFile {
 };
 
 // When neither stream nor heldByAnother, SystemErrorText() tells why.
-WrittenFile CreateFileForWriting(const std::u16string& fileName);
+WrittenFile CreateFileForWriting(const std::filesystem::path& fileName);
 
 // A file to be written later, proved and held from now on: an existing one
 // is opened for writing and held as CreateFileForWriting holds it, but not
 // emptied yet; a FIFO nobody reads is refused. When none of stream,
 // heldByAnother and missing, SystemErrorText() tells why.
-WrittenFile OpenExistingForWriting(const std::u16string& fileName);
+WrittenFile OpenExistingForWriting(const std::filesystem::path& fileName);
 
 // Empties a regular file OpenExistingForWriting opened; a device or a FIFO
 // has nothing to empty. False when it cannot be, with SystemErrorText().
@@ -142,7 +126,7 @@ bool EmptyHeldFile(std::FILE* file);
 
 // Whether this user may make a file of that name now: its folder is there
 // and takes new files. False with SystemErrorText() when not.
-bool MayCreateFile(const std::u16string& fileName);
+bool MayCreateFile(const std::filesystem::path& fileName);
 
 // Why the latest failed file or stream call failed, in the system's own
 // words: strerror on Linux, FormatMessageW on Windows.

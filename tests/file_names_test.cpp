@@ -5,7 +5,6 @@
 #include "captured_console.h"
 #include "cli/neld_app.h"
 #include "platform/files/name_bytes.h"
-#include "platform/files/readable_file.h"
 #include "process_state.h"
 #include "sample/sample_image.h"
 #include "temp_dir.h"

@@ -24,7 +24,7 @@ ScopedFileSource::~ScopedFileSource() { InstalledSource() = std::move(previous_)
 
 namespace platform {
 
-OpenedFile OpenFileForReading(const std::u16string& fileName)
+OpenedFile OpenFileForReading(const std::filesystem::path& fileName)
 {
     const test::FileSource& source = test::InstalledSource();
     return source ? source(fileName) : OpenSystemFile(fileName);

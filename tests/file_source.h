@@ -12,7 +12,7 @@
 
 namespace test {
 
-using FileSource = std::function<platform::OpenedFile(const std::u16string& fileName)>;
+using FileSource = std::function<platform::OpenedFile(const std::filesystem::path& fileName)>;
 
 class ScopedFileSource {
 public:

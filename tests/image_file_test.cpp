@@ -129,7 +129,7 @@ class OneStreamSource {
 public:
     explicit OneStreamSource(std::FILE* stream)
         : stream_(std::make_shared<platform::UniqueFile>(stream)),
-          scope_([held = stream_](const std::u16string&) { return platform::OpenedFile{std::move(*held), 0, {}}; })
+          scope_([held = stream_](const std::filesystem::path&) { return platform::OpenedFile{std::move(*held), 0, false, {}}; })
     {
     }
 

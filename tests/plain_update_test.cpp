@@ -6,7 +6,6 @@
 
 #include "cli/outputs/report_trace.h"
 #include "neld_fixture.h"
-#include "platform/files/readable_file.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ TEST_F(PlainUpdateTest, TheTraceIsTheCoresOwn)
         const test::WindowProcessScope window(&Library());
         cli::ReportTrace trace(coreTrace.string());
         const ScopedChannelObserver observing(trace, DefaultChannel());
-        ASSERT_TRUE(LoadImage(platform::FileNameFromArgument(image)));
+        ASSERT_TRUE(LoadImage(std::filesystem::path(image).u16string()));
         ASSERT_EQ(RunUpdate([] {}, [](int) {}), 0);
     }
     const std::string expected = ReadAll(coreTrace);

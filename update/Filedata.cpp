@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/file_path.h"
 #include "platform/files/readable_file.h"
 
 std::uint8_t imageBuffer[IMAGE_BUFFER_SIZE] = {};
@@ -35,7 +36,7 @@ using RestOfFile = std::function<bool(std::FILE*, const std::uint8_t*, std::size
 // given, reads on to the end of the file before anything is loaded. The
 // read lands in `read`, beside the image: one that fails must leave the
 // image loaded before as it was, as a file that cannot be opened does.
-bool ReadFrom(const std::u16string& fileName, const RestOfFile& rest, std::vector<std::uint8_t>& read,
+bool ReadFrom(const std::filesystem::path& fileName, const RestOfFile& rest, std::vector<std::uint8_t>& read,
               std::string& problem)
 {
     platform::OpenedFile file = platform::OpenFileForReading(fileName);
@@ -57,7 +58,7 @@ bool ReadFrom(const std::u16string& fileName, const RestOfFile& rest, std::vecto
 
 UpdateImage LoadedImage() { return {imageBuffer, imageLength}; }
 
-bool ReadImage(const std::u16string& fileName, std::vector<std::uint8_t>& image, std::uint64_t& fileSize,
+bool ReadImage(const std::filesystem::path& fileName, std::vector<std::uint8_t>& image, std::uint64_t& fileSize,
                const FileBytesSink& sink, std::string& problem)
 {
     std::uint64_t size = 0;
@@ -83,7 +84,7 @@ bool LoadImage(const std::u16string& fileName)
 {
     std::vector<std::uint8_t> read;
     std::string unused;
-    if (!ReadFrom(fileName, nullptr, read, unused)) return false;
+    if (!ReadFrom(platform::PathFromDialogName(fileName), nullptr, read, unused)) return false;
     if (!read.empty()) std::memcpy(imageBuffer, read.data(), read.size());
     imageLength = static_cast<std::uint32_t>(read.size());
     return true;

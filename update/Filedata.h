@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,5 +66,5 @@ using FileBytesSink = std::function<void(const std::uint8_t* bytes, std::size_t 
 // the same open, so `fileSize` and the bytes given to `sink` are the whole
 // file's. What is loaded is only the first IMAGE_BUFFER_SIZE bytes. On
 // failure nothing is changed and `problem` says why, where the system told.
-bool ReadImage(const std::u16string& fileName, std::vector<std::uint8_t>& image, std::uint64_t& fileSize,
+bool ReadImage(const std::filesystem::path& fileName, std::vector<std::uint8_t>& image, std::uint64_t& fileSize,
                const FileBytesSink& sink, std::string& problem);

@@ -5,7 +5,6 @@
 #include "cli/commands/image_file.h"
 #include "cli/commands/image_report.h"
 #include "platform/device_port.h"
-#include "platform/files/readable_file.h"
 #include "protocol/Usb_trans.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"

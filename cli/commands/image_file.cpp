@@ -1,7 +1,7 @@
 #include "cli/commands/image_file.h"
 
 #include "host/digests.h"
-#include "platform/files/readable_file.h"
+#include "platform/files/file_path.h"
 #include "update/Filedata.h"
 
 namespace cli {
@@ -11,7 +11,7 @@ std::string LoadImageFile(const std::string& imageArgument, ImageFile& file)
     host::Sha256Hasher hasher;
     ImageFile loaded;
     std::string problem;
-    if (!ReadImage(platform::FileNameFromArgument(imageArgument), loaded.bytes, loaded.size,
+    if (!ReadImage(platform::PathFromArgument(imageArgument), loaded.bytes, loaded.size,
                    [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); }, problem))
         return "cannot open '" + imageArgument + "'" + (problem.empty() ? "" : ": " + problem);
     const auto digest = hasher.Finish();

@@ -7,6 +7,7 @@
 
 #include "cli/outputs/report_trace.h"
 #include "host/files.h"
+#include "platform/files/file_path.h"
 #include "platform/files/readable_file.h"
 
 namespace cli {
@@ -47,7 +48,7 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 // the trace's own open.
 bool TraceMayReplace(const std::string& trace)
 {
-    const platform::OpenedFile existing = platform::OpenFileForReading(platform::FileNameFromArgument(trace));
+    const platform::OpenedFile existing = platform::OpenFileForReading(platform::PathFromArgument(trace));
     if (!existing.stream) return true;
     std::vector<char> start(TRACE_START_BYTES);
     const std::size_t got = std::fread(start.data(), 1, start.size(), existing.stream.get());
@@ -60,9 +61,9 @@ bool TraceMayReplace(const std::string& trace)
 std::string RunFilesProblem(const RunFiles& files)
 {
     std::vector<NamedFile> named;
-    if (!files.trace.empty()) named.push_back({"trace", files.trace, host::PathFromArgument(files.trace)});
+    if (!files.trace.empty()) named.push_back({"trace", files.trace, platform::PathFromArgument(files.trace)});
     if (!files.history.empty()) named.push_back({"history", files.history.u8string(), files.history});
-    if (!files.image.empty()) named.push_back({"image", files.image, host::PathFromArgument(files.image)});
+    if (!files.image.empty()) named.push_back({"image", files.image, platform::PathFromArgument(files.image)});
     for (std::size_t i = 0; i < named.size(); ++i) {
         for (std::size_t j = i + 1; j < named.size(); ++j) {
             if (SameFile(named[i].path, named[j].path))

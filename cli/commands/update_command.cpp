@@ -14,7 +14,6 @@
 #include "host/console.h"
 #include "host/timing.h"
 #include "platform/device_port.h"
-#include "platform/files/readable_file.h"
 #include "update/Filedata.h"
 #include "update/image_shape.h"
 #include "update/update_sequencer.h"

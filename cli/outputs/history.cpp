@@ -13,6 +13,8 @@
 #include "cli/outputs/last_document.h"
 #include "cli/outputs/outcome_text.h"
 #include "host/files.h"
+#include "platform/files/file_path.h"
+#include "platform/files/readable_file.h"
 
 namespace cli {
 namespace {
@@ -82,7 +84,7 @@ void PrintTable(const std::deque<Json>& entries, std::FILE* out)
 
 std::filesystem::path HistoryChoice::File() const
 {
-    if (!file.empty()) return host::PathFromArgument(file);
+    if (!file.empty()) return platform::PathFromArgument(file);
     const std::filesystem::path state = host::NeldStateDirectory();
     if (state.empty()) return {};
     return state / (simulated ? SIMULATED_HISTORY_FILE_NAME : HISTORY_FILE_NAME);
@@ -185,7 +187,7 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
         return ReadFailure(std::string("no history file: no ") + host::StateDirectorySources() + " names a folder",
                            EXIT_NO_INPUT, json, out, err);
     }
-    const host::ReadableFile opened = host::OpenRegularFileForReading(file);
+    const platform::OpenedFile opened = platform::OpenFileForReading(file);
     if (!opened.stream && !opened.missing) {
         return ReadFailure("cannot read the history file " + file.u8string() + ": " + opened.problem, EXIT_NO_INPUT,
                            json, out, err);

@@ -5,6 +5,7 @@
 #include "cli/outputs/history_lines.h"
 #include "cli/outputs/json_line.h"
 #include "host/files.h"
+#include "platform/files/readable_file.h"
 
 namespace cli {
 namespace {
@@ -38,7 +39,7 @@ std::optional<UpdateRecord> RecordSince(const HistoryChoice& choice, std::uint64
                                         const std::string& sha256)
 {
     if (choice.off || choice.File().empty()) return std::nullopt;
-    const host::ReadableFile opened = host::OpenRegularFileForReading(choice.File());
+    const platform::OpenedFile opened = platform::OpenFileForReading(choice.File());
     if (!opened.stream) return std::nullopt;
     std::optional<UpdateRecord> found;
     ReadHistoryLines(opened.stream.get(), from, [&](std::optional<Json> entry) {

@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "host/files.h"
+#include "platform/files/file_path.h"
 
 namespace cli {
 namespace {
@@ -58,7 +59,7 @@ bool BeginsAsTrace(const std::string& start)
 
 bool ReportTrace::Prepare()
 {
-    const std::u16string name = platform::FileNameFromArgument(fileName_);
+    const std::filesystem::path name = platform::PathFromArgument(fileName_);
     host::ClearSystemError();
     host::WrittenFile held = host::OpenExistingForWriting(name);
     if (held.heldByAnother) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
@@ -77,7 +78,7 @@ void ReportTrace::OnReport(const ChannelReport& event)
         host::ClearSystemError();
         if (file_ && !host::EmptyHeldFile(file_.get())) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
         if (!file_) {
-            host::WrittenFile created = host::CreateFileForWriting(platform::FileNameFromArgument(fileName_));
+            host::WrittenFile created = host::CreateFileForWriting(platform::PathFromArgument(fileName_));
             if (created.heldByAnother) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
             if (!created.stream) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
             file_ = std::move(created.stream);

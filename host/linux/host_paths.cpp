@@ -49,8 +49,6 @@ std::filesystem::path OwnExecutable()
     return std::string(buffer, static_cast<std::size_t>(length));
 }
 
-std::filesystem::path PathFromArgument(const std::string& argument) { return argument; }
-
 std::filesystem::path SystemPath(const std::filesystem::path& path) { return path; }
 
 }  // namespace host

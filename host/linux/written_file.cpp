@@ -7,13 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/name_bytes.h"
 #include "platform/linux/regular_open.h"
 #include "platform/linux/unique_fd.h"
 
 namespace host {
 
-using platform::NameBytesFromWide;
 using platform::UniqueFile;
 
 namespace {
@@ -22,17 +20,12 @@ constexpr mode_t kNewFileMode = 0666;  // less the umask, as fopen makes it
 
 // Opened without truncating and emptied only once held, so a regular file
 // another process is writing keeps every line it wrote.
-WrittenFile CreateFileForWriting(const std::u16string& fileName)
+WrittenFile CreateFileForWriting(const std::filesystem::path& fileName)
 {
-    const auto bytes = NameBytesFromWide(fileName);
-    if (!bytes) {
-        errno = EINVAL;
-        return {};
-    }
     // Non-blocking, so a FIFO nobody reads is refused (ENXIO) instead of
     // stopping the run at its first report; writes block again once opened.
     platform::linuxhost::UniqueFd fd(
-        ::open(bytes->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewFileMode));
+        ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewFileMode));
     if (!fd.valid() || !platform::linuxhost::WaitingAgain(fd.get())) return {};
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) return {};
@@ -47,14 +40,9 @@ WrittenFile CreateFileForWriting(const std::u16string& fileName)
     return WrittenFile{std::move(stream), false};
 }
 
-WrittenFile OpenExistingForWriting(const std::u16string& fileName)
+WrittenFile OpenExistingForWriting(const std::filesystem::path& fileName)
 {
-    const auto bytes = NameBytesFromWide(fileName);
-    if (!bytes) {
-        errno = EINVAL;
-        return {};
-    }
-    platform::linuxhost::UniqueFd fd(::open(bytes->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    platform::linuxhost::UniqueFd fd(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid()) return WrittenFile{nullptr, false, errno == ENOENT};
     if (!platform::linuxhost::WaitingAgain(fd.get())) return {};
     struct stat status {};
@@ -74,16 +62,11 @@ bool EmptyHeldFile(std::FILE* file)
     return !S_ISREG(status.st_mode) || ::ftruncate(fd, 0) == 0;
 }
 
-bool MayCreateFile(const std::u16string& fileName)
+bool MayCreateFile(const std::filesystem::path& fileName)
 {
-    const auto bytes = NameBytesFromWide(fileName);
-    if (!bytes) {
-        errno = EINVAL;
-        return false;
-    }
     // A name that is a link is made where the link leads.
     std::error_code unreadable;
-    const std::filesystem::path folder = FollowedLinks(*bytes, unreadable).parent_path();
+    const std::filesystem::path folder = FollowedLinks(fileName, unreadable).parent_path();
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 

@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "host/processes.h"
-#include "platform/files/readable_file.h"
+#include "platform/files/name_bytes.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/system_message.h"
 
@@ -55,7 +55,7 @@ std::string NotStartedReason() { return platform::win32::SystemMessage(GetLastEr
 
 std::wstring Wide16(const std::string& text)
 {
-    const std::u16string wide = platform::FileNameFromArgument(text);
+    const std::u16string wide = platform::WideFromNameBytes(text);
     return std::wstring(wide.begin(), wide.end());
 }
 
@@ -84,7 +84,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
 {
     const std::optional<std::wstring> environment = variable ? std::optional<std::wstring>(EnvironmentWith(*variable)) : std::nullopt;
     std::vector<std::u16string> words{Wide(program)};
-    for (const std::string& argument : arguments) words.push_back(platform::FileNameFromArgument(argument));
+    for (const std::string& argument : arguments) words.push_back(platform::WideFromNameBytes(argument));
     std::u16string line = QuotedCommandLine(words);
     const std::wstring program16 = program.native();
 

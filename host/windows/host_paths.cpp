@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/files.h"
-#include "platform/files/readable_file.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/utf8_text.h"
 
@@ -40,12 +39,6 @@ std::filesystem::path OwnExecutable()
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), kLongestModulePath);
     if (length == 0 || length >= kLongestModulePath) return {};
     return std::wstring(buffer.data(), length);
-}
-
-std::filesystem::path PathFromArgument(const std::string& argument)
-{
-    const std::u16string wide = platform::FileNameFromArgument(argument);
-    return std::wstring(wide.begin(), wide.end());
 }
 
 std::filesystem::path SystemPath(const std::filesystem::path& path)

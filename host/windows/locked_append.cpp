@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "host/files.h"
+#include "platform/files/readable_file.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/system_message.h"
 
@@ -54,7 +55,7 @@ bool EndsWithNewline(HANDLE file)
 
 std::string AppendLineLocked(const std::filesystem::path& file, const std::string& line)
 {
-    if (std::string problem = NotRegularProblem(file); !problem.empty()) return problem;
+    if (std::string problem = platform::NotRegularProblem(file); !problem.empty()) return problem;
     const platform::win32::OwnedHandle out(OpenForAppending(file));
     if (!out.Valid()) return SystemError();
     if (GetFileType(out.Get()) != FILE_TYPE_DISK) return "is not a regular file";
@@ -73,7 +74,7 @@ std::string AppendLineLocked(const std::filesystem::path& file, const std::strin
 
 std::string AppendProblem(const std::filesystem::path& file)
 {
-    if (std::string problem = NotRegularProblem(file); !problem.empty()) return problem;
+    if (std::string problem = platform::NotRegularProblem(file); !problem.empty()) return problem;
     const platform::win32::OwnedHandle out(CreateFileW(SystemPath(file).c_str(), FILE_APPEND_DATA,
                                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                                        FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -23,10 +23,9 @@ constexpr DWORD kShareMode = FILE_SHARE_READ;
 
 // By the wide name in the form that reaches it whatever its length, which
 // _wfopen does not; `disposition` creates (and empties) it, or opens one there.
-WrittenFile OpenForWriting(const std::u16string& fileName, DWORD disposition)
+WrittenFile OpenForWriting(const std::filesystem::path& fileName, DWORD disposition)
 {
-    const std::wstring wide(fileName.begin(), fileName.end());
-    OwnedHandle handle(::CreateFileW(SystemPathForm(wide).c_str(), GENERIC_WRITE, kShareMode, nullptr, disposition,
+    OwnedHandle handle(::CreateFileW(SystemPathForm(fileName.wstring()).c_str(), GENERIC_WRITE, kShareMode, nullptr, disposition,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.Valid()) {
         const DWORD error = ::GetLastError();
@@ -42,9 +41,9 @@ WrittenFile OpenForWriting(const std::u16string& fileName, DWORD disposition)
 
 }  // namespace
 
-WrittenFile CreateFileForWriting(const std::u16string& fileName) { return OpenForWriting(fileName, CREATE_ALWAYS); }
+WrittenFile CreateFileForWriting(const std::filesystem::path& fileName) { return OpenForWriting(fileName, CREATE_ALWAYS); }
 
-WrittenFile OpenExistingForWriting(const std::u16string& fileName) { return OpenForWriting(fileName, OPEN_EXISTING); }
+WrittenFile OpenExistingForWriting(const std::filesystem::path& fileName) { return OpenForWriting(fileName, OPEN_EXISTING); }
 
 bool EmptyHeldFile(std::FILE* file)
 {
@@ -55,9 +54,9 @@ bool EmptyHeldFile(std::FILE* file)
 }
 
 // The folder must be there; whether it takes files is known only by making one.
-bool MayCreateFile(const std::u16string& fileName)
+bool MayCreateFile(const std::filesystem::path& fileName)
 {
-    const std::filesystem::path folder = std::filesystem::path(std::wstring(fileName.begin(), fileName.end())).parent_path();
+    const std::filesystem::path folder = fileName.parent_path();
     if (folder.empty()) return true;
     const DWORD attributes = ::GetFileAttributesW(SystemPathForm(folder.wstring()).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;

@@ -1,6 +1,7 @@
 #include "platform/files/name_bytes.h"
 
-#include "platform/files/readable_file.h"
+#include <cstddef>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -104,9 +105,5 @@ std::optional<std::string> NameBytesFromWide(const std::u16string& wide)
     }
     return bytes;
 }
-
-// The command line's bytes: as given on Linux; on Windows, neld hands its
-// wide arguments on in the same form.
-std::u16string FileNameFromArgument(const std::string& argument) { return WideFromNameBytes(argument); }
 
 }  // namespace platform

@@ -5,6 +5,6 @@
 
 namespace platform {
 
-OpenedFile OpenFileForReading(const std::u16string& fileName) { return OpenSystemFile(fileName); }
+OpenedFile OpenFileForReading(const std::filesystem::path& fileName) { return OpenSystemFile(fileName); }
 
 }  // namespace platform

@@ -5,6 +5,6 @@
 
 namespace platform {
 
-OpenedFile OpenSystemFile(const std::u16string& fileName);
+OpenedFile OpenSystemFile(const std::filesystem::path& fileName);
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// The one way this backend opens a file that must be regular, for images and
-// the history alike.
+// The one way this backend opens a file that must be regular, for reading
+// (platform/files/readable_file.h) and for the history's locked appends alike.
 #pragma once
 
 #include <sys/types.h>

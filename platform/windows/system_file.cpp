@@ -8,11 +8,14 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "platform/files/system_file.h"
 #include "platform/windows/long_path.h"
+#include "platform/windows/owned_handle.h"
 #include "platform/windows/system_message.h"
 
 namespace platform {
@@ -21,23 +24,7 @@ namespace {
 // Shared as the C runtime's fopen shares a file it reads.
 constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-class UniqueFileHandle {
-public:
-    explicit UniqueFileHandle(HANDLE handle) : handle_(handle) {}
-    ~UniqueFileHandle()
-    {
-        if (valid()) ::CloseHandle(handle_);
-    }
-    UniqueFileHandle(const UniqueFileHandle&) = delete;
-    UniqueFileHandle& operator=(const UniqueFileHandle&) = delete;
-
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    void release() { handle_ = INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
+constexpr const char* kFolder = "is a folder";
 
 std::optional<std::string> AnsiName(const wchar_t* wide)
 {
@@ -50,9 +37,8 @@ std::optional<std::string> AnsiName(const wchar_t* wide)
     return narrow;
 }
 
-HANDLE OpenForReading(const std::u16string& fileName)
+HANDLE OpenForReading(const std::wstring& wide)
 {
-    const std::wstring wide(fileName.begin(), fileName.end());
     const std::optional<std::string> narrow = NarrowFileNamesWanted() ? AnsiName(wide.c_str()) : std::nullopt;
     if (narrow && narrow->size() < MAX_PATH)
         return ::CreateFileA(narrow->c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -61,38 +47,47 @@ HANDLE OpenForReading(const std::u16string& fileName)
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+bool Missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 }  // namespace
 
-// Only a file on disk is an image: a folder does not open without backup
+// Only a file on disk opens: a folder does not open without backup
 // semantics, and a pipe, a console or a device is refused before any read
 // could wait on it.
-OpenedFile OpenSystemFile(const std::u16string& fileName)
+OpenedFile OpenSystemFile(const std::filesystem::path& fileName)
 {
-    UniqueFileHandle handle(OpenForReading(fileName));
-    if (!handle.valid()) {
+    win32::OwnedHandle handle(OpenForReading(fileName.wstring()));
+    if (!handle.Valid()) {
         // A folder does not open here, and the system's words for it are "access is denied".
         const DWORD error = ::GetLastError();
-        const std::wstring wide(fileName.begin(), fileName.end());
-        const DWORD attributes = ::GetFileAttributesW(win32::SystemPathForm(wide).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return OpenedFile::Refused("is a folder");
-        return OpenedFile::Refused(win32::SystemMessage(error));
+        if (std::string folder = NotRegularProblem(fileName); !folder.empty()) return OpenedFile::Refused(folder);
+        return OpenedFile::Refused(win32::SystemMessage(error), Missing(error));
     }
-    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return OpenedFile::Refused("is not a file on disk");
+    if (::GetFileType(handle.Get()) != FILE_TYPE_DISK) return OpenedFile::Refused("is not a regular file");
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
-    if (!::GetFileInformationByHandle(handle.get(), &info) || !::GetFileSizeEx(handle.get(), &size))
+    if (!::GetFileInformationByHandle(handle.Get(), &info) || !::GetFileSizeEx(handle.Get(), &size))
         return OpenedFile::Refused(win32::SystemMessage(::GetLastError()));
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return OpenedFile::Refused("is a folder");
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_RDONLY | _O_BINARY);
-    if (fd < 0) return {};
-    handle.release();
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return OpenedFile::Refused(kFolder);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return OpenedFile::Refused(std::strerror(errno));
+    handle.Release();
     UniqueFile stream(_fdopen(fd, "rb"));
     if (stream == nullptr) {
+        const int error = errno;
         _close(fd);
-        return {};
+        return OpenedFile::Refused(std::strerror(error));
     }
-    return {std::move(stream), static_cast<std::uint64_t>(size.QuadPart), {}};
+    return {std::move(stream), static_cast<std::uint64_t>(size.QuadPart), false, {}};
+}
+
+// A folder is told by its attributes; a pipe, a console or a device opens,
+// and is refused by its type once opened.
+std::string NotRegularProblem(const std::filesystem::path& fileName)
+{
+    const DWORD attributes = ::GetFileAttributesW(win32::SystemPathForm(fileName.wstring()).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kFolder : std::string();
 }
 
 }  // namespace platform

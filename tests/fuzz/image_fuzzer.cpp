@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fromDisk) {
         onDisk.Write(std::string(reinterpret_cast<const char*>(data), size));
     } else {
-        inMemory.emplace([data, size](const std::u16string&) {
+        inMemory.emplace([data, size](const std::filesystem::path&) {
             // Read only ("rb"): the bytes are never written through the stream.
             return platform::OpenedFile{platform::UniqueFile(fmemopen(const_cast<std::uint8_t*>(data), size, "rb")),
-                                        size, {}};
+                                        size, false, {}};
         });
     }
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The window's road: its loader, its buffer and its default channel.
     const test::WindowProcessScope window(&library);
 
-    FUZZ_CHECK(LoadImage(platform::FileNameFromArgument(onDisk.Path())));
+    FUZZ_CHECK(LoadImage(std::filesystem::path(onDisk.Path()).u16string()));
     const std::size_t loaded = size < IMAGE_BUFFER_SIZE ? size : IMAGE_BUFFER_SIZE;
     FUZZ_CHECK(imageLength == loaded);
     FUZZ_CHECK(std::equal(data, data + loaded, imageBuffer));

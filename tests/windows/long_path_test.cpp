@@ -50,7 +50,7 @@ TEST(LongPathTest, AnImageFarDownOpensByEitherForm)
     ASSERT_GE(name.size(), 300u);
     for (const bool narrow : {true, false}) {
         platform::SetNarrowFileNamesWanted(narrow);
-        const platform::OpenedFile opened = platform::OpenFileForReading(std::u16string(name.begin(), name.end()));
+        const platform::OpenedFile opened = platform::OpenFileForReading(std::filesystem::path(name));
         EXPECT_TRUE(opened.stream) << "narrow names wanted: " << narrow;
         EXPECT_EQ(opened.size, 102u);
     }
