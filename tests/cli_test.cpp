@@ -20,6 +20,7 @@
 #include "cli/outputs/progress_display.h"
 #include "cli/outputs/report_trace.h"
 #include "cli/commands/value_options.h"
+#include "cli/station/parallel_display.h"
 #include "cli/usage_text.h"
 #include "sim/world/demo_world.h"
 #include "update_fixture.h"
@@ -727,6 +728,43 @@ TEST(ProgressDisplay, RedrawsAtMostTenTimesASecond)
     std::fclose(out);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 11);
     EXPECT_EQ(text.substr(text.rfind('\r') + 1), cli::ProgressLine(100, 80, 1.001));
+}
+
+// --all's table in virtual time, every device a percent further each 10 ms:
+// one redraw per 100 ms, and one more whenever a device ends, the last screen
+// showing every ending.
+TEST(ParallelDisplay, RedrawsAtMostTenTimesASecondAndAtEachEnding)
+{
+    std::FILE* out = std::tmpfile();
+    std::chrono::steady_clock::duration now{};
+    cli::ParallelDisplay display(out, true, [] { return 80; }, [] { return 24; }, [&] { return now; });
+    std::vector<cli::WorkerReport> reports(3);
+    for (std::size_t i = 0; i < reports.size(); ++i) reports[i].device.path = "/dev/hidraw" + std::to_string(i);
+    for (int step = 0; step <= 100; ++step) {
+        now = std::chrono::milliseconds(10 * step + 1);
+        for (cli::WorkerReport& report : reports) report.percent = step;
+        reports[0].finished = step >= 55;
+        for (cli::WorkerReport& report : reports) report.finished = report.finished || step == 100;
+        display.Show(reports);
+    }
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    // At 0, 10 … 50, the ending at 55, 65 … 95, and the endings at 100.
+    std::size_t redraws = 0;
+    for (std::size_t at = text.find("\x1b[J"); at != std::string::npos; at = text.find("\x1b[J", at + 1)) ++redraws;
+    EXPECT_EQ(redraws, 12u);
+
+    std::FILE* fresh = std::tmpfile();
+    cli::ParallelDisplay once(fresh, true, [] { return 80; }, [] { return 24; }, [&] { return now; });
+    once.Show(reports);
+    std::rewind(fresh);
+    std::string last;
+    for (int c; (c = std::fgetc(fresh)) != EOF;) last += static_cast<char>(c);
+    std::fclose(fresh);
+    ASSERT_LE(last.size(), text.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
 }
 
 }  // namespace

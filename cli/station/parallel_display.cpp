@@ -195,6 +195,11 @@ std::string Summary(const std::vector<WorkerReport>& reports)
 void ParallelDisplay::Show(const std::vector<WorkerReport>& reports)
 {
     if (redraw_) {
+        const auto ended = static_cast<std::size_t>(
+            std::count_if(reports.begin(), reports.end(), [](const WorkerReport& r) { return r.finished; }));
+        const bool newEnding = ended != endedWhenDrawn_;
+        if (!limit_.Due(now_(), newEnding)) return;
+        endedWhenDrawn_ = ended;
         const int columns = columns_();
         std::vector<std::string> lines, cells;
         for (const WorkerReport& report : reports) {

@@ -4,11 +4,13 @@
 // another tenth and one when it ends. Then the summary table.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "cli/outputs/redraw_limit.h"
 #include "cli/station/worker_report.h"
 
 namespace cli {
@@ -28,10 +30,13 @@ class ParallelDisplay {
 public:
     using Columns = std::function<int()>;  // 0 when unknown
     using Rows = std::function<int()>;     // 0 when unknown
-    ParallelDisplay(std::FILE* out, bool redraw, Columns columns, Rows rows = [] { return 0; })
-        : out_(out), redraw_(redraw), columns_(std::move(columns)), rows_(std::move(rows))
+    using Now = std::function<std::chrono::steady_clock::duration()>;  // from any fixed start
+    ParallelDisplay(std::FILE* out, bool redraw, Columns columns, Rows rows, Now now)
+        : out_(out), redraw_(redraw), columns_(std::move(columns)), rows_(std::move(rows)), now_(std::move(now))
     {
     }
+    // Redrawn at most once per REDRAW_INTERVAL, and always when a device has
+    // just ended, so that the last screen shows every ending.
     void Show(const std::vector<WorkerReport>& reports);
 
 private:
@@ -39,6 +44,9 @@ private:
     bool redraw_;
     Columns columns_;
     Rows rows_;
+    Now now_;
+    RedrawLimit limit_;
+    std::size_t endedWhenDrawn_ = 0;
     std::size_t drawn_ = 0;  // lines on the screen from the last redraw
     std::vector<int> shownTenths_;
     std::vector<bool> shownEnd_;

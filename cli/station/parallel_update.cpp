@@ -158,7 +158,8 @@ WorkersRun RunWorkers(const ParallelJob& job, const std::vector<NeldDevice>& dev
 
     ParallelDisplay display(console.err, RedrawsInPlace(console.errIsTerminal),
                             [&console] { return host::TerminalColumns(console.err); },
-                            [&console] { return host::TerminalRows(console.err); });
+                            [&console] { return host::TerminalRows(console.err); },
+                            [started] { return Clock::now() - started; });
     std::vector<int> shown(devices.size(), -1);
     std::vector<bool> ended(devices.size(), false);
     std::vector<bool> looked(devices.size(), false);
