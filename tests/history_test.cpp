@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -166,6 +167,41 @@ TEST_F(HistoryTest, HistoryShowsTheLatestEntries)
         const auto document = OutDocuments().at(0);
         if (c.exit != 0) EXPECT_TRUE(document.contains("error")) << c.n;
         else EXPECT_EQ(document["entries"].size(), c.shown) << c.n;
+    }
+}
+
+// The JSON listing goes out in parts as it is read, yet is byte for byte the
+// document printed whole: over no file, an empty one, damaged lines, a last
+// line without its newline and counts below, at and above what it holds.
+TEST_F(HistoryTest, TheJsonListingIsTheWholeDocumentByteForByte)
+{
+    std::vector<cli::Json> records;
+    for (int i = 0; i < 4; ++i)
+        records.push_back({{"image", "прошивка-" + std::to_string(i) + ".neld"}, {"code", i}, {"seconds", 1.5 * i}});
+    std::string lines;
+    for (const cli::Json& record : records) lines += record.dump() + "\n{torn\n";
+    lines.pop_back();
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // none: no file at all
+        const char* n;
+        std::size_t first;  // of `records`, the first shown
+        std::size_t skipped;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, "10", 4, 0},  {"empty", std::string(), "10", 4, 0},
+        {"all", lines, "10", 0, 4},             {"exactly all", lines, "4", 0, 4},
+        {"the latest two", lines, "2", 2, 4},   {"none", lines, "0", 4, 4},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(history);
+        if (c.file) std::ofstream(history, std::ios::binary) << *c.file;
+        ASSERT_EQ(Neld({"--json", "--history", history, "history", "-n", c.n}), 0) << c.name;
+        const cli::Json whole{{"file", history},
+                              {"entries", std::vector<cli::Json>(records.begin() + c.first, records.end())},
+                              {"skipped", c.skipped},
+                              {"exit", 0}};
+        EXPECT_EQ(Out(), whole.dump(-1, ' ', false, cli::Json::error_handler_t::replace) + "\n") << c.name;
     }
 }
 

@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <ctime>
-#include <deque>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "cli/exit_codes.h"
 #include "cli/outputs/counted.h"
-#include "cli/outputs/history_lines.h"
+#include "cli/outputs/history_listing.h"
 #include "cli/outputs/last_document.h"
 #include "cli/outputs/outcome_text.h"
 #include "host/files.h"
@@ -34,27 +33,6 @@ std::string Text(const Json& entry, const char* key)
     return Printable(it->is_string() ? it->get<std::string>() : it->dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-struct HistoryRead {
-    std::deque<Json> latest;
-    std::size_t skipped = 0;
-};
-
-// Every line of the stream; the latest `count` records are kept.
-HistoryRead ReadHistory(std::FILE* in, std::size_t count)
-{
-    HistoryRead read;
-    ReadHistoryLines(in, 0, [&](std::optional<Json> entry) {
-        if (!entry) {
-            ++read.skipped;
-        } else {
-            read.latest.push_back(std::move(*entry));
-            if (read.latest.size() > count) read.latest.pop_front();
-        }
-        return true;
-    });
-    return read;
-}
-
 std::string SkippedText(std::size_t skipped)
 {
     return Counted(skipped, "damaged line") + " skipped";
@@ -69,15 +47,17 @@ int ReadFailure(const std::string& message, int status, bool json, std::FILE* ou
     return status;
 }
 
-void PrintTable(const std::deque<Json>& entries, std::FILE* out)
+void PrintTableHead(std::FILE* out)
 {
     std::fprintf(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", "time (UTC)", "port", "identifier", "image",
                  "code", "seconds", "result");
-    for (const Json& entry : entries) {
-        std::fprintf(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", Text(entry, "time").c_str(),
-                     Text(entry, "port").c_str(), Text(entry, "id").c_str(), Text(entry, "image").c_str(),
-                     Text(entry, "code").c_str(), Text(entry, "seconds").c_str(), Text(entry, "result").c_str());
-    }
+}
+
+void PrintTableRow(const Json& entry, std::FILE* out)
+{
+    std::fprintf(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", Text(entry, "time").c_str(),
+                 Text(entry, "port").c_str(), Text(entry, "id").c_str(), Text(entry, "image").c_str(),
+                 Text(entry, "code").c_str(), Text(entry, "seconds").c_str(), Text(entry, "result").c_str());
 }
 
 }  // namespace
@@ -192,17 +172,20 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
         return ReadFailure("cannot read the history file " + file.u8string() + ": " + opened.problem, EXIT_NO_INPUT,
                            json, out, err);
     }
-    const HistoryRead read = opened.stream ? ReadHistory(opened.stream.get(), count) : HistoryRead{};
+    std::FILE* in = opened.stream.get();
+    const HistoryCount counted = in ? CountHistory(in) : HistoryCount{};
+    const auto latest = [&](const std::function<void(const Json&)>& show) {
+        if (in) EachLatestEntry(in, counted, count, show);
+    };
     if (json) {
-        PrintJson(out, Json{{"file", file.u8string()},
-                            {"entries", Json(std::vector<Json>(read.latest.begin(), read.latest.end()))},
-                            {"skipped", read.skipped},
-                            {"exit", EXIT_OK}});
+        StreamHistoryDocument(out, file.u8string(), counted, latest);
         return EXIT_OK;
     }
     if (opened.missing) std::fprintf(err, "neld: no history yet in %s\n", file.u8string().c_str());
-    PrintTable(read.latest, out);
-    if (read.skipped != 0) std::fprintf(err, "neld: %s in %s\n", SkippedText(read.skipped).c_str(), file.u8string().c_str());
+    PrintTableHead(out);
+    latest([out](const Json& entry) { PrintTableRow(entry, out); });
+    if (counted.skipped != 0)
+        std::fprintf(err, "neld: %s in %s\n", SkippedText(counted.skipped).c_str(), file.u8string().c_str());
     return EXIT_OK;
 }
 
