@@ -59,6 +59,19 @@ inline constexpr ExitStatus EXIT_STATUSES[] = {
     {EXIT_INTERRUPTED, "interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT, the console closed) between two steps of an update, while waiting, or between devices; `--all`: a stop was handed on to the workers"},
 };
 
+// Where the meanings differ on Windows, which has no signals: a stop comes
+// from the console, and a worker ends only with an exit code. A null meaning:
+// no such status there.
+struct WindowsExitMeaning {
+    int code;
+    const char* meaning;
+};
+inline constexpr WindowsExitMeaning EXIT_MEANINGS_ON_WINDOWS[] = {
+    {EXIT_WORKER_LOST, "`update --all`: a worker ended without telling its result: it showed no progress for the `--stall` time, or did not stop soon after a stop request, and was ended, or it ended with an exit code of its own (a crash's, printed in hex)"},
+    {EXIT_SIGNAL_BASE, nullptr},
+    {EXIT_INTERRUPTED, "interrupted (Ctrl-C, Ctrl-Break, the console closed, logging off, shutting down) between two steps of an update, while waiting, or between devices; `--all`: a stop was handed on to the workers"},
+};
+
 // The manual page and the README list the statuses in this order.
 constexpr bool StrictlyAscending(const ExitStatus* statuses, std::size_t count)
 {

@@ -6,6 +6,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/commands/value_options.h"
+#include "cli/outputs/quoted.h"
 
 namespace cli {
 namespace {
@@ -13,6 +14,16 @@ namespace {
 std::string ShownCode(const ExitStatus& status)
 {
     return status.shown != nullptr ? status.shown : std::to_string(status.code);
+}
+
+// What the status means on this system; null for one it does not have.
+const char* MeaningHere(const ExitStatus& status)
+{
+#if defined(_WIN32)
+    for (const WindowsExitMeaning& differing : EXIT_MEANINGS_ON_WINDOWS)
+        if (differing.code == status.code) return differing.meaning;
+#endif
+    return status.meaning;
 }
 
 std::vector<const CLI::App*> Commands(const CLI::App& app)
@@ -46,7 +57,7 @@ std::string FlagGivenAValue(const CLI::App& app)
         for (const CLI::Option* option : command->get_options()) {
             if (option->get_expected_max() != 0 || option->count() == 0) continue;
             for (const std::string& given : option->results())
-                if (given != "true") return option->get_name() + " takes no value, not '" + given + "'";
+                if (given != "true") return option->get_name() + " takes no value, not " + Quoted(given);
         }
     }
     return {};
@@ -75,7 +86,7 @@ std::string RequiredProblem(const CLI::App& app)
     const std::vector<CLI::App*> chosen = app.get_subcommands();
     if (chosen.empty()) return "name a command: " + CommandNames(app);
     if (chosen.size() > 1)
-        return "one command at a time, not both '" + chosen[0]->get_name() + "' and '" + chosen[1]->get_name() + "'";
+        return "one command at a time, not both " + Quoted(chosen[0]->get_name()) + " and " + Quoted(chosen[1]->get_name());
     return chosen[0]->get_name() + " needs the .neld image FILE";
 }
 
@@ -86,13 +97,16 @@ std::string ExitStatusText()
     // The meanings line up after the longest code and two spaces.
     constexpr std::size_t kGap = 2;
     std::size_t width = 0;
-    for (const ExitStatus& status : EXIT_STATUSES) width = std::max(width, ShownCode(status).size());
+    for (const ExitStatus& status : EXIT_STATUSES)
+        if (MeaningHere(status) != nullptr) width = std::max(width, ShownCode(status).size());
     std::string text = "Exit status:\n";
     for (const ExitStatus& status : EXIT_STATUSES) {
+        const char* meaning = MeaningHere(status);
+        if (meaning == nullptr) continue;
         const std::string code = ShownCode(status);
         text += "  " + code + std::string(width + kGap - code.size(), ' ');
         // The marks of commands and options are for the manual page and the README.
-        for (const char* c = status.meaning; *c != '\0'; ++c)
+        for (const char* c = meaning; *c != '\0'; ++c)
             if (*c != '`') text += *c;
         text += '\n';
     }
@@ -104,7 +118,7 @@ std::string UnknownCommand(const CLI::App& app)
     if (!app.get_subcommands().empty()) return "";
     for (const std::string& word : app.remaining()) {
         if (LooksLikeAnOption(word)) continue;
-        return "unknown command '" + word + "'; commands: " + CommandNames(app);
+        return "unknown command " + Quoted(word) + "; commands: " + CommandNames(app);
     }
     return "";
 }
@@ -127,11 +141,11 @@ std::string UsageProblem(const CLI::App& app, const CLI::ParseError& error, cons
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) return RequiredProblem(app);
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
         const std::string word = LeftOver(app);
-        if (LooksLikeAnOption(word)) return "unknown option '" + word + "'";
+        if (LooksLikeAnOption(word)) return "unknown option " + Quoted(word);
         if (NamesACommand(app, word) && !app.get_subcommands().empty())
-            return "one command at a time, not both '" + app.get_subcommands().front()->get_name() + "' and '" + word +
-                   "'";
-        if (!word.empty()) return "'" + word + "' is more than the command takes";
+            return "one command at a time, not both " + Quoted(app.get_subcommands().front()->get_name()) + " and " +
+                   Quoted(word);
+        if (!word.empty()) return Quoted(word) + " is more than the command takes";
     }
     return error.what();
 }

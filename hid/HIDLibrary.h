@@ -17,6 +17,7 @@
 #include "hid/collision_wait.h"
 #include "hid/narrow_text.h"
 #include "platform/backend.h"
+#include "platform/device_name.h"
 #include "platform/handles.h"
 #include "platform/neld_identity.h"
 
@@ -71,7 +72,7 @@ public:
         devicePaths.clear();
         openErrors.clear();
         return WalkInterfaces([this](const std::string& path) {
-            if (path.find(DEVICE_PATH_FILTER) != std::string::npos && (onlyPath.empty() || path == onlyPath)) {
+            if (path.find(DEVICE_PATH_FILTER) != std::string::npos && (onlyPath.empty() || platform::SameDevicePath(path, onlyPath))) {
                 identityByPath[path] = IdentityOf(path);
                 devicePaths.push_back(path);
             }

@@ -342,21 +342,21 @@ TEST_F(CliTest, TraceThatCannotBeWrittenFailsTheCommand)
     auto device = AddDevice();
     const std::string image = WriteImage("image.neld", sample::MakeImage(3));
     EXPECT_EQ(Neld({"--trace", dir.string().c_str(), "update", image.c_str()}), 73);
-    EXPECT_NE(console.Err().find("neld: cannot create the trace file " + dir.string()), std::string::npos)
+    EXPECT_NE(console.Err().find("neld: cannot create the trace file '" + dir.string() + "'"), std::string::npos)
         << console.Err();
     EXPECT_EQ(Neld({"--trace", "", "id"}), 64);
     EXPECT_NE(console.Err().find("--trace needs a file name"), std::string::npos) << console.Err();
 #if defined(__linux__)
     CapturedConsole full;
     EXPECT_EQ(NeldOn(full.Get(), {"--trace", "/dev/full", "id"}), 74);
-    EXPECT_NE(full.Err().find("neld: cannot write the trace file /dev/full: No space left on device\n"),
+    EXPECT_NE(full.Err().find("neld: the trace '/dev/full' could not be written: No space left on device\n"),
               std::string::npos)
         << full.Err();
     // A FIFO nobody reads would hold the run at its first report for ever.
     const std::string fifo = (dir / "reader-less.trace").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(Neld({"--trace", fifo.c_str(), "update", image.c_str()}), 73);
-    EXPECT_NE(console.Err().find("neld: cannot create the trace file " + fifo + ": No such device or address"),
+    EXPECT_NE(console.Err().find("neld: cannot create the trace file '" + fifo + "': No such device or address"),
               std::string::npos)
         << console.Err();
 #endif

@@ -53,13 +53,13 @@ TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
         int recordedCode;    // the history's one line; -1: no line
     };
     const Row rows[] = {
-        {"the trace", Sink::Trace, 74, "cannot write the trace file", 0},
+        {"the trace", Sink::Trace, 74, "neld: the trace '", 0},
         {"--json stdout to a file", Sink::JsonStdout, 74, "the output could not be written", 0},
-        {"the history", Sink::History, 73, "cannot write the history file", -1},
+        {"the history", Sink::History, 73, "the history file '", -1},
         // The limit cuts the line short: the system's reason still comes with it.
         {"the history, a line torn", Sink::TornHistory, 73, "the line was written only in part: ", -1},
         {"--all's copy of the image", Sink::AllCopy, 73, "cannot make a private copy of", -1},
-        {"--all's workers' history", Sink::AllHistory, 73, "cannot write the history file", -1},
+        {"--all's workers' history", Sink::AllHistory, 73, "the history file '", -1},
     };
     for (const Row& row : rows) {
         const test::TempDir dir("neld_fsize");

@@ -86,7 +86,7 @@ TEST_F(HistoryTest, WhereTheLinesGo)
 
     // A history that cannot be written makes a successful update's status say so.
     EXPECT_EQ(Neld({"--history", dir.Path().string(), "update", image}), 73);
-    const std::string failure = "cannot write the history file " + dir.Path().string() + ": ";
+    const std::string failure = "cannot write the history file '" + dir.Path().string() + "': ";
     EXPECT_NE(Err().find(failure), std::string::npos) << "with the system's reason: " << Err();
     EXPECT_EQ(Neld({"--json", "--history", dir.Path().string(), "update", image}), 73);
     const auto result = OutDocuments().back();

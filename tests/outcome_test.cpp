@@ -159,9 +159,9 @@ TEST_F(OutcomeTest, EmptyAndEnvironmentSelectionsAreExplicit)
         {{{"NELD_DEVICE", "-x"}}, {"id"}, 64, "NELD_DEVICE in the environment"},
         {{{"NELD_PORT", "\\\\?\\hid#x"}}, {"id"}, 64, "NELD_PORT in the environment"},
         // A value the user did not type is named with where it came from.
-        {{{"NELD_DEVICE", "/nope"}}, {"id"}, 69, "the path /nope (from NELD_DEVICE)"},
-        {{{"NELD_DEVICE", "/nope"}}, {"list"}, 0, "the path /nope (from NELD_DEVICE)"},
-        {{{"NELD_ID", "00000000000000000000000f"}}, {"update", good}, 69, "identifier 00000000000000000000000F (from NELD_ID)"},
+        {{{"NELD_DEVICE", "/nope"}}, {"id"}, 69, "the path '/nope' (from NELD_DEVICE)"},
+        {{{"NELD_DEVICE", "/nope"}}, {"list"}, 0, "the path '/nope' (from NELD_DEVICE)"},
+        {{{"NELD_ID", "00000000000000000000000f"}}, {"update", good}, 69, "identifier '00000000000000000000000F' (from NELD_ID)"},
         {{{"NELD_SIMULATE_DEVICES", "0"}}, {"--simulate", "id"}, 1, "no NELD interface found"},
         {{{"NELD_SIMULATE_DEVICES", "3"}}, {"--simulate", "list"}, 0, ""},
         {{{"NELD_SIMULATE_DEVICES", "-1"}}, {"--simulate", "list"}, 64, "NELD_SIMULATE_DEVICES"},
@@ -203,11 +203,11 @@ TEST_F(OutcomeTest, ListMarksWhatTheSelectionWouldTake)
     const std::vector<Case> cases = {
         {{}, first, ""},
         {{"--port", "1-2"}, second, ""},
-        {{"--port", "9-9"}, "", "no NELD device matches port 9-9"},
+        {{"--port", "9-9"}, "", "no NELD device matches port '9-9'"},
         {{"--id", HexOf(kSecond)}, second, ""},
         {{"--id", HexOf(kSecond).replace(0, 1, "3")}, "", "no NELD device matches identifier"},
         {{"--device", second}, second, ""},
-        {{"--device", "/nope"}, "", "no listed NELD interface has the path /nope"},
+        {{"--device", "/nope"}, "", "no listed NELD interface has the path '/nope'"},
 #if defined(__linux__)
         {{"--device", "/dev/hidraw7"}, second, ""},
 #endif

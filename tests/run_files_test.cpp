@@ -140,7 +140,7 @@ TEST_F(RunFilesTest, ATraceAnotherRunIsWritingIsLeftToIt)
         const std::string& said = json ? Out() : Err();
         // JSON escapes the path's backslashes on Windows.
         EXPECT_NE(said.find("cannot create the trace file "), std::string::npos) << said;
-        EXPECT_NE(said.find("shared.trace: another process is writing it"), std::string::npos) << said;
+        EXPECT_NE(said.find("shared.trace': another process is writing it"), std::string::npos) << said;
         EXPECT_EQ(Contents(trace), earlierBytes) << json;
     }
     earlier.stream.reset();

@@ -7,6 +7,7 @@
 #include "cli/devices/device_selection.h"
 #include "cli/commands/station_options.h"
 #include "cli/commands/value_options.h"
+#include "cli/outputs/quoted.h"
 
 namespace cli {
 namespace {
@@ -20,8 +21,8 @@ bool LooksLikeADevicePath(const std::string& port)
 std::string PortProblem(const std::string& port, const char* from)
 {
     if (!LooksLikeADevicePath(port)) return {};
-    return std::string(from) + " takes a USB port as `neld list` shows it, not the device path '" + port +
-           "'; a device is chosen by its path with --device";
+    return std::string(from) + " takes a USB port as `neld list` shows it, not the device path " + Quoted(port) +
+           "; a device is chosen by its path with --device";
 }
 
 // The variable's value, or nothing when it is unset or empty.
@@ -44,7 +45,7 @@ std::string ApplyEnvironmentDefaults(const CLI::App& app, const SelectionValues&
         values.device = Variable("NELD_DEVICE");
         values.station.fromEnvironment.device = !values.device.empty();
         if (!values.device.empty() && !ValueProblem("--device", values.device).empty())
-            return "NELD_DEVICE in the environment is not a device path: '" + values.device + "'";
+            return "NELD_DEVICE in the environment is not a device path: " + Quoted(values.device);
     }
     if (app.count("--port") == 0) {
         values.station.port = Variable("NELD_PORT");
@@ -58,7 +59,7 @@ std::string ApplyEnvironmentDefaults(const CLI::App& app, const SelectionValues&
         values.station.identifier = NormalisedIdentifier(identifier);
         values.station.fromEnvironment.identifier = !identifier.empty();
         if (!identifier.empty() && values.station.identifier.empty())
-            return "NELD_ID in the environment is not 24 hex digits: '" + identifier + "'";
+            return "NELD_ID in the environment is not 24 hex digits: " + Quoted(identifier);
     }
     return {};
 }

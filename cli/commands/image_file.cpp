@@ -1,5 +1,6 @@
 #include "cli/commands/image_file.h"
 
+#include "cli/outputs/quoted.h"
 #include "host/digests.h"
 #include "platform/files/file_path.h"
 #include "update/Filedata.h"
@@ -13,7 +14,7 @@ std::string LoadImageFile(const std::string& imageArgument, ImageFile& file)
     std::string problem;
     if (!ReadImage(platform::PathFromArgument(imageArgument), loaded.bytes, loaded.size,
                    [&hasher](const std::uint8_t* bytes, std::size_t length) { hasher.Add(bytes, length); }, problem))
-        return "cannot open '" + imageArgument + "'" + (problem.empty() ? "" : ": " + problem);
+        return "cannot open " + Quoted(imageArgument) + (problem.empty() ? "" : ": " + problem);
     const auto digest = hasher.Finish();
     // A file too long for the buffer was not read whole: its digest is unknown.
     const bool readWhole = loaded.size <= IMAGE_BUFFER_SIZE;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/outputs/quoted.h"
 #include "cli/outputs/report_trace.h"
 #include "host/files.h"
 #include "platform/files/file_path.h"
@@ -67,12 +68,12 @@ std::string RunFilesProblem(const RunFiles& files)
     for (std::size_t i = 0; i < named.size(); ++i) {
         for (std::size_t j = i + 1; j < named.size(); ++j) {
             if (SameFile(named[i].path, named[j].path))
-                return std::string("the ") + named[i].role + " file " + named[i].shown + " is the " +
-                       named[j].role + " file " + named[j].shown + "; each must be a file of its own";
+                return std::string("the ") + named[i].role + " file " + Quoted(named[i].shown) + " is the " +
+                       named[j].role + " file " + Quoted(named[j].shown) + "; each must be a file of its own";
         }
     }
     if (!files.trace.empty() && !TraceMayReplace(files.trace))
-        return "the trace would replace " + files.trace + ", which is not an earlier trace; name a new file";
+        return "the trace would replace " + Quoted(files.trace) + ", which is not an earlier trace; name a new file";
     return "";
 }
 

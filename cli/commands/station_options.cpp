@@ -11,6 +11,7 @@
 
 #include "cli/commands/explicit_selection.h"
 #include "cli/commands/value_options.h"
+#include "cli/outputs/quoted.h"
 
 namespace cli {
 namespace {
@@ -72,7 +73,7 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
 {
     if (!options.identifier.empty()) {
         const std::string normalised = NormalisedIdentifier(options.identifier);
-        if (normalised.empty()) return "--id takes the 24 hex digits `neld id` prints, not '" + options.identifier + "'";
+        if (normalised.empty()) return "--id takes the 24 hex digits `neld id` prints, not " + Quoted(options.identifier);
         options.identifier = normalised;
     }
     if (Given(options.wait)) {
@@ -80,26 +81,26 @@ std::string CheckStationOptions(StationOptions& options, bool tracing)
     }
     if (Given(options.historyCountOption)) {
         const std::optional<std::uint64_t> count = DecimalCount(options.historyCountText);
-        if (!count) return "-n takes a number of entries in decimal digits, not '" + options.historyCountText + "'";
+        if (!count) return "-n takes a number of entries in decimal digits, not " + Quoted(options.historyCountText);
         // More than any file holds is every entry.
         options.historyCount = *count > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(*count);
     }
     if (Given(options.countOption) || Given(options.stationCountOption)) {
         const std::optional<std::uint64_t> count = DecimalCount(options.countText);
         if (!count || *count == 0)
-            return "--count takes a number of devices from 1, in decimal digits, not '" + options.countText + "'";
+            return "--count takes a number of devices from 1, in decimal digits, not " + Quoted(options.countText);
         options.count = *count;
         if (!options.each && !options.station) return "--count is for update --each and station";
     }
     if (Given(options.retriesOption)) {
         const std::optional<std::uint64_t> retries = DecimalCount(options.retriesText);
-        if (!retries) return "--retries takes a number of attempts in decimal digits, not '" + options.retriesText + "'";
+        if (!retries) return "--retries takes a number of attempts in decimal digits, not " + Quoted(options.retriesText);
         options.retries = static_cast<unsigned>(std::min<std::uint64_t>(*retries, UINT_MAX));
     }
     if (!options.sha256.empty()) {
         std::string& hex = options.sha256;
         if (hex.size() != 64 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-            return "--sha256 takes the 64 hex digits of an image's SHA-256, not '" + hex + "'";
+            return "--sha256 takes the 64 hex digits of an image's SHA-256, not " + Quoted(hex);
         for (char& c : hex) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     const bool stationStall = Given(options.stationStallOption);

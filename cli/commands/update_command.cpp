@@ -9,6 +9,7 @@
 #include "cli/commands/image_report.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/progress_display.h"
+#include "cli/outputs/quoted.h"
 #include "cli/commands/stop_request.h"
 #include "cli/commands/worker_guard.h"
 #include "host/console.h"
@@ -200,7 +201,7 @@ RunOutcome UpdateOnce(Channel& channel, const UpdateJob& job, const Console& con
     if (unrecorded.empty()) return outcome;
     if (outcome.Failed()) outcome.Add({unrecorded});
     else outcome.Fail(Problem{EXIT_CANNOT_CREATE, {unrecorded, "the update succeeded but could not be recorded in the history file " +
-                                                                   job.history.File().u8string()}});
+                                                                   Quoted(job.history.File().u8string())}});
     return outcome;
 }
 

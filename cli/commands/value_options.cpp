@@ -1,4 +1,5 @@
 #include "cli/commands/value_options.h"
+#include "cli/outputs/quoted.h"
 
 #include <CLI/CLI.hpp>
 
@@ -133,7 +134,7 @@ std::string ValueProblem(const std::string& name, const std::string& value)
 {
     if (value.empty()) return EmptyValueProblem(name);
     if (value.front() != '-') return {};
-    return MissingValueProblem(name) + ", not the option '" + value + "'";
+    return MissingValueProblem(name) + ", not the option " + Quoted(value);
 }
 
 std::string GivenValueProblem(const CLI::App& app)
@@ -172,7 +173,7 @@ std::optional<double> DecimalSeconds(const std::string& text)
 std::string WaitValueProblem(const std::string& given)
 {
     if (given == kGivenAlone || DecimalSeconds(given)) return {};
-    return "--wait takes decimal seconds, such as 5 or 0.5, not '" + given + "'";
+    return "--wait takes decimal seconds, such as 5 or 0.5, not " + Quoted(given);
 }
 
 std::optional<std::uint64_t> DecimalCount(const std::string& text)

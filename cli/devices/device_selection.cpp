@@ -6,6 +6,8 @@
 
 #include "cli/exit_codes.h"
 #include "cli/outputs/failure_reason.h"
+#include "cli/outputs/quoted.h"
+#include "platform/device_name.h"
 #include "protocol/packet.h"
 
 namespace cli {
@@ -24,7 +26,7 @@ std::string Described(const Selection& selection)
     const auto add = [&text](const char* what, const std::string& value, const std::string& source) {
         if (value.empty()) return;
         text += text.empty() ? "" : ", ";
-        text += what + value + source;
+        text += what + Quoted(value) + source;
     };
     const SelectionSources& sources = selection.fromEnvironment;
     add("path ", selection.device, FromVariable(sources.device, "NELD_DEVICE"));
@@ -37,13 +39,13 @@ std::string Described(const Selection& selection)
 
 std::string NotListedMessage(const Selection& selection)
 {
-    return "no listed NELD interface has the path " + selection.device +
+    return "no listed NELD interface has the path " + Quoted(selection.device) +
            FromVariable(selection.fromEnvironment.device, "NELD_DEVICE");
 }
 
 bool SelectionMatches(const Selection& selection, const NeldDevice& device)
 {
-    if (!selection.device.empty() && device.path != selection.device) return false;
+    if (!selection.device.empty() && !platform::SameDevicePath(device.path, selection.device)) return false;
     if (!selection.port.empty() && device.port != selection.port) return false;
     if (!selection.identifier.empty() && device.identifier != selection.identifier) return false;
     return true;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "cli/outputs/quoted.h"
 #include "sim/world/demo_world.h"
 
 namespace cli {
@@ -32,7 +33,7 @@ std::optional<unsigned> SimulatedDeviceCount()
 std::string SimulatedDeviceCountProblem()
 {
     return std::string(SIMULATED_DEVICES_VARIABLE) + " in the environment takes a number of NELD devices from 0 to " +
-           std::to_string(MAX_SIMULATED_DEVICES) + ", not '" + Value() + "'";
+           std::to_string(MAX_SIMULATED_DEVICES) + ", not " + Quoted(Value());
 }
 
 std::string MakeSimulatedWorld(SimulatedWorld& made, bool station)

@@ -11,6 +11,7 @@
 #include "cli/outputs/history_listing.h"
 #include "cli/outputs/last_document.h"
 #include "cli/outputs/outcome_text.h"
+#include "cli/outputs/quoted.h"
 #include "host/files.h"
 #include "platform/files/file_path.h"
 #include "platform/files/readable_file.h"
@@ -126,7 +127,7 @@ std::string DefaultFolderProblem(const HistoryChoice& choice, const std::filesys
     std::error_code error;
     std::filesystem::create_directories(host::SystemPath(folder), error);
     if (!error) return {};
-    return "cannot make the history folder " + folder.u8string() + ": " + error.message();
+    return "cannot make the history folder " + Quoted(folder.u8string()) + ": " + error.message();
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ std::string HistoryUnwritableProblem(const HistoryChoice& choice, std::FILE* err
     if (std::string problem = DefaultFolderProblem(choice, file); !problem.empty()) return problem;
     const std::string problem = host::AppendProblem(file);
     if (problem.empty()) return {};
-    return "cannot write the history file " + file.u8string() + ": " + problem;
+    return "cannot write the history file " + Quoted(file.u8string()) + ": " + problem;
 }
 
 std::string HistoryWriteProblem(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
@@ -149,7 +150,7 @@ std::string HistoryWriteProblem(const HistoryChoice& choice, const UpdateRecord&
     const std::string line = HistoryLine(record).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     const std::string problem = host::AppendLineLocked(file, line);
     if (problem.empty()) return {};
-    return "cannot write the history file " + file.u8string() + ": " + problem;
+    return "the history file " + Quoted(file.u8string()) + " could not be written: " + problem;
 }
 
 bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std::FILE* err)
@@ -169,7 +170,7 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
     }
     const platform::OpenedFile opened = platform::OpenFileForReading(file);
     if (!opened.stream && !opened.missing) {
-        return ReadFailure("cannot read the history file " + file.u8string() + ": " + opened.problem, EXIT_NO_INPUT,
+        return ReadFailure("cannot read the history file " + Quoted(file.u8string()) + ": " + opened.problem, EXIT_NO_INPUT,
                            json, out, err);
     }
     std::FILE* in = opened.stream.get();
@@ -181,11 +182,12 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
         StreamHistoryDocument(out, file.u8string(), counted, latest);
         return EXIT_OK;
     }
-    if (opened.missing) std::fprintf(err, "neld: no history yet in %s\n", file.u8string().c_str());
+    if (opened.missing) std::fprintf(err, "neld: no history yet in %s\n", Quoted(file.u8string()).c_str());
     PrintTableHead(out);
     latest([out](const Json& entry) { PrintTableRow(entry, out); });
     if (counted.skipped != 0)
-        std::fprintf(err, "neld: %s in %s\n", SkippedText(counted.skipped).c_str(), file.u8string().c_str());
+        std::fprintf(err, "neld: %s in %s\n", SkippedText(counted.skipped).c_str(),
+                     Quoted(file.u8string()).c_str());
     return EXIT_OK;
 }
 

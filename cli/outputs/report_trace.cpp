@@ -1,6 +1,7 @@
 #include "cli/outputs/report_trace.h"
 
 #include "cli/exit_codes.h"
+#include "cli/outputs/quoted.h"
 #include "host/files.h"
 #include "platform/files/file_path.h"
 
@@ -62,10 +63,10 @@ bool ReportTrace::Prepare()
     const std::filesystem::path name = platform::PathFromArgument(fileName_);
     host::ClearSystemError();
     host::WrittenFile held = host::OpenExistingForWriting(name);
-    if (held.heldByAnother) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
+    if (held.heldByAnother) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file " + Quoted(fileName_), kHeldByAnother);
     else if (held.stream) file_ = std::move(held.stream);
-    else if (!held.missing) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
-    else if (host::ClearSystemError(); !host::MayCreateFile(name)) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+    else if (!held.missing) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file " + Quoted(fileName_));
+    else if (host::ClearSystemError(); !host::MayCreateFile(name)) Fail(EXIT_CANNOT_CREATE, "cannot create the trace file " + Quoted(fileName_));
     return failure_.status == 0;
 }
 
@@ -76,11 +77,11 @@ void ReportTrace::OnReport(const ChannelReport& event)
         // No device was reached yet: nothing was exchanged, and the file stays as it was.
         if (event.outcome == ReportOutcome::NoDevice) return;
         host::ClearSystemError();
-        if (file_ && !host::EmptyHeldFile(file_.get())) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+        if (file_ && !host::EmptyHeldFile(file_.get())) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file " + Quoted(fileName_));
         if (!file_) {
             host::WrittenFile created = host::CreateFileForWriting(platform::PathFromArgument(fileName_));
-            if (created.heldByAnother) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file", kHeldByAnother);
-            if (!created.stream) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file");
+            if (created.heldByAnother) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file " + Quoted(fileName_), kHeldByAnother);
+            if (!created.stream) return Fail(EXIT_CANNOT_CREATE, "cannot create the trace file " + Quoted(fileName_));
             file_ = std::move(created.stream);
         }
         emptied_ = true;
@@ -88,12 +89,11 @@ void ReportTrace::OnReport(const ChannelReport& event)
     const std::string line = TraceLine(event) + '\n';
     host::ClearSystemError();
     if (std::fputs(line.c_str(), file_.get()) == EOF || std::fflush(file_.get()) != 0)
-        Fail(EXIT_IO_ERROR, "cannot write the trace file");
+        Fail(EXIT_IO_ERROR, "the trace " + Quoted(fileName_) + " could not be written");
 }
 
-void ReportTrace::Fail(int status, const char* what, std::string reason)
+void ReportTrace::Fail(int status, std::string message, std::string reason)
 {
-    std::string message = std::string(what) + " " + fileName_;
     if (reason.empty()) reason = host::SystemErrorText();
     if (!reason.empty()) message += ": " + reason;
     failure_ = Problem{status, {message}};

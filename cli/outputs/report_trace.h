@@ -55,7 +55,7 @@ public:
 
 private:
     // Words the failure with `reason`, or else the system's reason for it.
-    void Fail(int status, const char* what, std::string reason = {});
+    void Fail(int status, std::string message, std::string reason = {});
 
     std::string fileName_;
     platform::UniqueFile file_;

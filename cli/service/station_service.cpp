@@ -4,6 +4,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/outputs/json_output.h"
+#include "cli/outputs/quoted.h"
 #include "cli/service/http_service.h"
 #include "cli/service/token_file.h"
 
@@ -23,9 +24,9 @@ StationService::~StationService() = default;
 StationService::Refusal StationService::Open(const ServiceOptions& options, bool json, std::FILE* out)
 {
     const std::optional<ListenAddress> listen = ParseListenAddress(options.listenText);
-    if (!listen) return {EXIT_USAGE, "--listen takes HOST:PORT ([ADDRESS]:PORT for IPv6), not '" + options.listenText + "'"};
+    if (!listen) return {EXIT_USAGE, "--listen takes HOST:PORT ([ADDRESS]:PORT for IPv6), not " + Quoted(options.listenText)};
     if (const std::string reason = UnresolvableReason(*listen); !reason.empty())
-        return {EXIT_USAGE, "--listen names a host that cannot be resolved: '" + listen->host + "': " + reason};
+        return {EXIT_USAGE, "--listen names a host that cannot be resolved: " + Quoted(listen->host) + ": " + reason};
     std::optional<std::string> token;
     if (!options.tokenFile.empty()) {
         TokenRead read = ReadTokenFile(options.tokenFile);

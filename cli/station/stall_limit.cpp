@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cli/commands/value_options.h"
+#include "cli/outputs/quoted.h"
 
 namespace cli {
 namespace {
@@ -31,7 +32,7 @@ std::optional<std::chrono::milliseconds> ParseStallLimit(const std::string& text
 
 std::string StallLimitProblem(const std::string& text)
 {
-    return std::string(STALL_OPTION) + " takes a number of seconds above 0 and at most a day, not '" + text + "'";
+    return std::string(STALL_OPTION) + " takes a number of seconds above 0 and at most a day, not " + Quoted(text);
 }
 
 std::string StalledReason(std::chrono::milliseconds limit) { return "it showed no progress for " + Seconds(limit); }

@@ -69,7 +69,10 @@ std::string AppendLineLocked(const std::filesystem::path& file, const std::strin
     DWORD rest = 0;
     if (!WriteFile(out.Get(), whole.data() + written, static_cast<DWORD>(whole.size() - written), &rest, nullptr))
         return "the line was written only in part: " + SystemError();
-    return rest == whole.size() - written ? std::string() : "the line was written only in part";
+    if (rest == whole.size() - written) return {};
+    // A write that takes nothing more without an error leaves no room, as a full disk.
+    SetLastError(ERROR_DISK_FULL);
+    return "the line was written only in part: " + SystemError();
 }
 
 std::string AppendProblem(const std::filesystem::path& file)
