@@ -58,14 +58,15 @@ std::optional<std::string> ListedPathOf(NeldHidLibrary& library, const std::stri
 {
     // A path in the listed form is looked for alone, so no other device is
     // opened for its identity (a worker's device is another worker's to hold);
-    // a node is found among them all.
+    // a node, or a path in other letters where case does not count, is found
+    // among them all.
     const bool listedForm = given.find(DEVICE_PATH_FILTER) != std::string::npos;
     {
         const ScopedListing listing(library, listedForm ? given : std::string());
         library.Enumerate();
     }
     for (const std::string& path : library.DevicePaths())
-        if (path == given || platform::DeviceDisplayName(path) == given) return path;
+        if (platform::SameDevicePath(path, given) || platform::DeviceDisplayName(path) == given) return path;
     return std::nullopt;
 }
 

@@ -249,8 +249,13 @@ TEST_F(CliTest, UnknownCommandsSaySoAndHelpEndsWithTheExitStatuses)
     const std::string help = console.Out();
     const auto statuses = help.find("Exit status:\n");
     ASSERT_NE(statuses, std::string::npos) << help;
-    for (const cli::ExitStatus& status : cli::EXIT_STATUSES)
+    for (const cli::ExitStatus& status : cli::EXIT_STATUSES) {
+#if defined(_WIN32)
+        // No worker is ended by a signal where there are none.
+        if (status.code == cli::EXIT_SIGNAL_BASE) continue;
+#endif
         EXPECT_NE(help.find("\n  " + std::to_string(status.code) + " ", statuses), std::string::npos) << status.code;
+    }
 }
 
 TEST_F(CliTest, DeviceOptionMustNameAPath)

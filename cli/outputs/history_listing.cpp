@@ -20,7 +20,8 @@ HistoryCount CountHistory(std::FILE* in)
 {
     HistoryCount counted;
     ReadHistoryLines(in, 0, [&counted](std::optional<Json> entry) {
-        ++(entry ? counted.entries : counted.skipped);
+        if (entry) ++counted.entries;
+        else ++counted.skipped;
         return true;
     });
     return counted;
