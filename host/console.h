@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -89,5 +90,13 @@ bool ReadStandardInputLine(std::string& line, std::size_t most);
 // From now on the stream gets exactly the bytes written to it; Windows' C
 // runtime would otherwise write each line end of a text stream as CR LF.
 void WriteBytesAsGiven(std::FILE* stream);
+
+// Writes neld's UTF-8 `text` to the stream. A file or a pipe gets the bytes as
+// they are, through the stream and its buffer. A Windows console gets the
+// text as UTF-16 through the console itself, after what the stream already
+// holds: through the C runtime its code page garbles UTF-8 under some hosts.
+// False when the text did not all go out; the stream's error is then set,
+// as a failed write through it sets it.
+bool WriteText(std::FILE* stream, std::string_view text);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/output_check.h"
+#include "cli/outputs/printed.h"
 
 namespace cli {
 namespace {
@@ -18,7 +19,7 @@ void Print(const DeviceChange& change, bool json, const Console& console)
         if (!device.identifier.empty()) line["id"] = device.identifier;
         PrintJson(console.out, line);
     } else {
-        std::fprintf(console.out, "%s %s %s%s%s\n", event, device.port.empty() ? "-" : device.port.c_str(),
+        cli::Print(console.out, "%s %s %s%s%s\n", event, device.port.empty() ? "-" : device.port.c_str(),
                      device.path.c_str(), device.identifier.empty() ? "" : " id ", device.identifier.c_str());
     }
     std::fflush(console.out);

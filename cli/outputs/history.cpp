@@ -11,6 +11,7 @@
 #include "cli/outputs/history_listing.h"
 #include "cli/outputs/last_document.h"
 #include "cli/outputs/outcome_text.h"
+#include "cli/outputs/printed.h"
 #include "cli/outputs/quoted.h"
 #include "host/files.h"
 #include "platform/files/file_path.h"
@@ -44,19 +45,19 @@ int ReadFailure(const std::string& message, int status, bool json, std::FILE* ou
     RunOutcome failed = FailedRun(status, message);
     failed.command = "history";
     if (json) PrintJson(out, LastDocument(failed, DocumentShape::History));
-    else std::fprintf(err, "neld: %s\n", message.c_str());
+    else Print(err, "neld: %s\n", message.c_str());
     return status;
 }
 
 void PrintTableHead(std::FILE* out)
 {
-    std::fprintf(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", "time (UTC)", "port", "identifier", "image",
+    Print(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", "time (UTC)", "port", "identifier", "image",
                  "code", "seconds", "result");
 }
 
 void PrintTableRow(const Json& entry, std::FILE* out)
 {
-    std::fprintf(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", Text(entry, "time").c_str(),
+    Print(out, "%-20s  %-10s  %-24s  %-24s  %-4s  %8s  %s\n", Text(entry, "time").c_str(),
                  Text(entry, "port").c_str(), Text(entry, "id").c_str(), Text(entry, "image").c_str(),
                  Text(entry, "code").c_str(), Text(entry, "seconds").c_str(), Text(entry, "result").c_str());
 }
@@ -111,7 +112,7 @@ bool HistoryOff(const HistoryChoice& choice, std::FILE* err)
     if (!choice.File().empty()) return false;
     // Said once, however many updates a station runs.
     static bool warned = false;
-    if (!warned) std::fprintf(err, "neld: no %s names a folder; no history is kept\n", host::StateDirectorySources());
+    if (!warned) Print(err, "neld: no %s names a folder; no history is kept\n", host::StateDirectorySources());
     warned = true;
     return true;
 }
@@ -157,7 +158,7 @@ bool AppendHistory(const HistoryChoice& choice, const UpdateRecord& record, std:
 {
     const std::string problem = HistoryWriteProblem(choice, record, err);
     if (problem.empty()) return true;
-    std::fprintf(err, "neld: %s\n", problem.c_str());
+    Print(err, "neld: %s\n", problem.c_str());
     return false;
 }
 
@@ -182,11 +183,11 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
         StreamHistoryDocument(out, file.u8string(), counted, latest);
         return EXIT_OK;
     }
-    if (opened.missing) std::fprintf(err, "neld: no history yet in %s\n", Quoted(file.u8string()).c_str());
+    if (opened.missing) Print(err, "neld: no history yet in %s\n", Quoted(file.u8string()).c_str());
     PrintTableHead(out);
     latest([out](const Json& entry) { PrintTableRow(entry, out); });
     if (counted.skipped != 0)
-        std::fprintf(err, "neld: %s in %s\n", SkippedText(counted.skipped).c_str(),
+        Print(err, "neld: %s in %s\n", SkippedText(counted.skipped).c_str(),
                      Quoted(file.u8string()).c_str());
     return EXIT_OK;
 }

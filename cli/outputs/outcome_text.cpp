@@ -2,7 +2,9 @@
 
 #include "cli/commands/image_report.h"
 #include "cli/exit_codes.h"
+#include "cli/outputs/printed.h"
 #include "cli/outputs/write_failure.h"
+#include "host/console.h"
 #include "update/image_shape.h"
 #include "update/update_sequencer.h"
 
@@ -23,14 +25,14 @@ std::string Field(const Json& fields, const char* key)
 
 void Lines(const std::vector<std::string>& lines, std::FILE* to)
 {
-    for (const std::string& line : lines) std::fprintf(to, "neld: %s\n", Printable(line).c_str());
+    for (const std::string& line : lines) Print(to, "neld: %s\n", Printable(line).c_str());
 }
 
 void PrintList(const Json& fields, std::FILE* out)
 {
     const int walked = fields.value("walked", 0);
     const Json& interfaces = fields["interfaces"];
-    std::fprintf(out, "%d HID interface%s walked, %zu listed\n", walked, walked == 1 ? "" : "s", interfaces.size());
+    Print(out, "%d HID interface%s walked, %zu listed\n", walked, walked == 1 ? "" : "s", interfaces.size());
     bool marked = false;
     for (const Json& hid : interfaces) {
         const bool target = hid.value("target", false);
@@ -38,20 +40,20 @@ void PrintList(const Json& fields, std::FILE* out)
         const std::string node = Field(hid, "node");
         const std::string port = Field(hid, "port");
         const std::string obstacle = Field(hid, "obstacle");
-        std::fprintf(out, "%s %s%s%s%s%s  \"%s\"%s%s%s\n", target ? "*" : " ", Field(hid, "path").c_str(),
+        Print(out, "%s %s%s%s%s%s  \"%s\"%s%s%s\n", target ? "*" : " ", Field(hid, "path").c_str(),
                      node.empty() ? "" : "  ", node.c_str(), port.empty() ? "" : "  port ", port.c_str(),
                      Field(hid, "identity").c_str(), obstacle.empty() ? "" : " (", obstacle.c_str(),
                      obstacle.empty() ? "" : ")");
     }
-    if (marked) std::fprintf(out, "* target device\n");
+    if (marked) Print(out, "* target device\n");
 }
 
 void PrintCheck(const RunOutcome& outcome, std::FILE* out)
 {
-    std::fprintf(out, "%s\n", Printable(DescribeImage(outcome.image->name, ShapeOf(outcome.image->size))).c_str());
-    if (!outcome.Failed()) std::fprintf(out, "well-formed\n");
+    Print(out, "%s\n", Printable(DescribeImage(outcome.image->name, ShapeOf(outcome.image->size))).c_str());
+    if (!outcome.Failed()) Print(out, "well-formed\n");
     // The fault is what check was asked for, so it is its data, not an error.
-    for (const std::string& reason : outcome.reasons) std::fprintf(out, "%s\n", Printable(reason).c_str());
+    for (const std::string& reason : outcome.reasons) Print(out, "%s\n", Printable(reason).c_str());
 }
 
 void PrintUpdateResult(const RunOutcome& outcome, const Console& console)
@@ -60,7 +62,7 @@ void PrintUpdateResult(const RunOutcome& outcome, const Console& console)
     // A refused run sent nothing: its reason, printed below, says all.
     if (outcome.status == EXIT_BUSY || outcome.status == EXIT_CANNOT_RESERVE) return;
     const int code = *outcome.code;
-    std::fprintf(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
+    Print(code == 0 ? console.out : console.err, "%s: %s (code 0x%02X)\n", code == 0 ? "neld" : "neld: error",
                  outcome.result.c_str(), static_cast<unsigned>(code));
 }
 
@@ -92,11 +94,11 @@ void PrintOutcomeText(const RunOutcome& outcome, const Console& console)
     if (asked != nullptr) {
         std::string help = outcome.fields[asked].get<std::string>();
         if (!help.empty() && help.back() != '\n') help += '\n';
-        std::fputs(help.c_str(), console.out);
+        host::WriteText(console.out, help.c_str());
     } else if (outcome.command == "list" && outcome.fields.contains("interfaces")) {
         PrintList(outcome.fields, console.out);
     } else if (outcome.command == "id" && outcome.device && !outcome.device->identifier.empty()) {
-        std::fprintf(console.out, "%s\n", outcome.device->identifier.c_str());
+        Print(console.out, "%s\n", outcome.device->identifier.c_str());
     } else if (checked) {
         PrintCheck(outcome, console.out);
     } else if (outcome.command == "update") {
@@ -104,7 +106,7 @@ void PrintOutcomeText(const RunOutcome& outcome, const Console& console)
     }
     Lines(outcome.notes, console.err);
     if (!checked) Lines(outcome.reasons, console.err);
-    if (outcome.Failed() && !outcome.hint.empty()) std::fprintf(console.err, "%s\n", outcome.hint.c_str());
+    if (outcome.Failed() && !outcome.hint.empty()) Print(console.err, "%s\n", outcome.hint.c_str());
     std::fflush(console.err);
     // A station's log behind a pipe gets each device's result as it ends, not
     // when the loop does (or never, when the station is killed).

@@ -4,6 +4,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/outputs/json_output.h"
+#include "cli/outputs/printed.h"
 #include "cli/outputs/write_failure.h"
 
 namespace cli {
@@ -28,11 +29,11 @@ int CheckedExit(const Console& console, int status, bool json)
     if (outProblem.empty() && errProblem.empty()) return status;
     const int exitStatus = status == EXIT_OK ? EXIT_IO_ERROR : status;
     if (!outProblem.empty() && errProblem.empty()) {
-        std::fprintf(console.err, "neld: %s\n", outProblem.c_str());
+        Print(console.err, "neld: %s\n", outProblem.c_str());
         std::fflush(console.err);
     } else if (outProblem.empty()) {
         if (json) PrintJson(console.out, JsonError(errProblem, exitStatus));
-        else std::fprintf(console.out, "neld: %s\n", errProblem.c_str());
+        else Print(console.out, "neld: %s\n", errProblem.c_str());
         std::fflush(console.out);
     }
     return exitStatus;

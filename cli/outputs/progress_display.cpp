@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "cli/outputs/printed.h"
+#include "host/console.h"
+
 namespace cli {
 namespace {
 
@@ -60,7 +63,7 @@ void ProgressDisplay::Show(int percent)
     if (!terminal_) {
         if (percent == shown_) return;
         shown_ = percent;
-        std::fprintf(out_, "%d%%\n", percent);
+        Print(out_, "%d%%\n", percent);
         return;
     }
     // Redrawn for a new percentage, and once a second for the clock; the full bar always.
@@ -78,14 +81,14 @@ void ProgressDisplay::Show(int percent)
     // Blanks over what is left of a longer line drawn before a resize.
     const std::size_t stale = std::min(drawnWidth_, static_cast<std::size_t>(columns - 1));
     if (stale > width) line.append(stale - width, ' ');
-    std::fprintf(out_, "\r%s", line.c_str());
+    Print(out_, "\r%s", line.c_str());
     drawnWidth_ = width;
     std::fflush(out_);
 }
 
 void ProgressDisplay::Finish()
 {
-    if (terminal_ && shown_ >= 0) std::fputc('\n', out_);
+    if (terminal_ && shown_ >= 0) host::WriteText(out_, "\n");
 }
 
 }  // namespace cli

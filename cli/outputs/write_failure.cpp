@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "host/console.h"
 #include "host/files.h"
 
 namespace cli {
@@ -22,7 +23,7 @@ std::mutex notedLock;
 void WriteNotingFailure(std::FILE* stream, std::string_view text)
 {
     host::ClearSystemError();
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+    host::WriteText(stream, text);
     std::fflush(stream);
     if (!std::ferror(stream)) return;
     const std::lock_guard<std::mutex> locked(notedLock);

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "cli/outputs/outcome_text.h"
+#include "cli/outputs/printed.h"
 #include "cli/outputs/write_failure.h"
+#include "host/console.h"
 #include "platform/device_name.h"
 
 namespace cli {
@@ -212,7 +214,7 @@ void ParallelDisplay::Show(const std::vector<WorkerReport>& reports)
         for (const std::string& line : shown) screen += "\r\x1b[K" + line + "\n";
         screen += "\x1b[J";
         drawn_ = shown.size();
-        std::fputs(screen.c_str(), out_);
+        host::WriteText(out_, screen.c_str());
         std::fflush(out_);
         return;
     }
@@ -223,11 +225,11 @@ void ParallelDisplay::Show(const std::vector<WorkerReport>& reports)
         const int tenth = report.percent / kPercentPerTenth;
         if (report.percent >= 0 && tenth > shownTenths_[i]) {
             shownTenths_[i] = tenth;
-            std::fprintf(out_, "%s: %d%%\n", DeviceName(report.device).c_str(), report.percent);
+            Print(out_, "%s: %d%%\n", DeviceName(report.device).c_str(), report.percent);
         }
         if (report.finished && !shownEnd_[i]) {
             shownEnd_[i] = true;
-            std::fprintf(out_, "%s: %s\n", DeviceName(report.device).c_str(), Ending(report).c_str());
+            Print(out_, "%s: %s\n", DeviceName(report.device).c_str(), Ending(report).c_str());
         }
     }
     std::fflush(out_);

@@ -5,6 +5,7 @@
 #include "cli/outputs/output_check.h"
 #include "cli/commands/stop_request.h"
 #include "cli/devices/wait_for_device.h"
+#include "cli/outputs/printed.h"
 
 namespace cli {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 void Announce(const NeldDevice& device, const UpdateJob& update, const Console& console)
 {
     if (update.json) return;  // the result event names the device
-    std::fprintf(console.out, "neld: updating %s%s%s%s%s\n", device.path.c_str(), device.port.empty() ? "" : " at port ",
+    Print(console.out, "neld: updating %s%s%s%s%s\n", device.path.c_str(), device.port.empty() ? "" : " at port ",
                  device.port.c_str(), device.identifier.empty() ? "" : ", identifier ", device.identifier.c_str());
     std::fflush(console.out);
 }

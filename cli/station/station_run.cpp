@@ -13,6 +13,7 @@
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/outcome_json.h"
+#include "cli/outputs/printed.h"
 #include "cli/outputs/write_failure.h"
 #include "cli/station/parallel_display.h"
 #include "cli/station/station_state.h"
@@ -423,7 +424,7 @@ RunOutcome Station::Run(const StationListener& listener)
     state_.End();
     if (listener) listener(nullptr);
     if (!setup_.update.json) {
-        std::fprintf(console_.err, "neld: station %s: %u passed, %u failed\n",
+        Print(console_.err, "neld: station %s: %u passed, %u failed\n",
                      summary.status == EXIT_INTERRUPTED ? "interrupted" : "done", data.passed, data.failed);
     }
     return summary;
