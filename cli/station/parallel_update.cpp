@@ -11,6 +11,7 @@
 #include "cli/exit_codes.h"
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/outcome_json.h"
+#include "cli/outputs/quoted.h"
 #include "cli/station/parallel_display.h"
 #include "cli/station/worker_launch.h"
 #include "cli/commands/stop_request.h"
@@ -245,7 +246,7 @@ RunOutcome RunAll(Channel& channel, const ParallelJob& given, const Console& con
     // the user named.
     host::FileForChildren copy(image.bytes.data(), image.bytes.size());
     if (copy.Name().empty())
-        return Summary({}).Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + job.update.imageArgument +
+        return Summary({}).Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + Quoted(job.update.imageArgument) +
                                                        " for the workers" +
                                                        (copy.Problem().empty() ? "" : ": " + copy.Problem()));
     const std::uint64_t historyBefore = HistoryEnd(job.update.history);

@@ -14,6 +14,7 @@
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/printed.h"
+#include "cli/outputs/quoted.h"
 #include "cli/outputs/write_failure.h"
 #include "cli/station/parallel_display.h"
 #include "cli/station/station_state.h"
@@ -443,12 +444,12 @@ RunOutcome RunStationCommand(Channel& channel, const StationSetup& given, const 
     imageCheck.command = "station";
     if (imageCheck.Failed()) return imageCheck;
     if (!setup.sha256.empty() && setup.sha256 != imageCheck.image->sha256)
-        return imageCheck.Fail(EXIT_USAGE, setup.update.imageArgument + " has SHA-256 " + imageCheck.image->sha256 +
+        return imageCheck.Fail(EXIT_USAGE, Quoted(setup.update.imageArgument) + " has SHA-256 " + imageCheck.image->sha256 +
                                                ", not the " + setup.sha256 + " --sha256 asks for");
     const StopRequestScope catchStops;
     host::FileForChildren copy(image.bytes.data(), image.bytes.size());
     if (copy.Name().empty())
-        return imageCheck.Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + setup.update.imageArgument +
+        return imageCheck.Fail(EXIT_CANNOT_CREATE, "cannot make a private copy of " + Quoted(setup.update.imageArgument) +
                                                        " for the workers" +
                                                        (copy.Problem().empty() ? "" : ": " + copy.Problem()));
     Station station(channel, setup, console, *imageCheck.image, copy.Name());
