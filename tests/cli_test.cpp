@@ -372,31 +372,24 @@ TEST_F(CliTest, ResultsThatCannotBeWrittenFailTheCommand)
     AddDevice();
     const std::string image = WriteImage("image.neld", sample::MakeImage(3));
     const std::string readOnly = WriteImage("read-only.txt", {});
-    struct Case {
-        std::vector<const char*> args;
-        // JSON goes out line by line, so the failure is seen, with its
-        // reason, when it happens.
-        bool saysWhy;
+    // Every write notes the system's reason when it fails, so each says why.
+    const std::vector<const char*> cases[] = {
+        {"id"},
+        {"list"},
+        {"--help"},
+        {"--version"},
+        {"update", image.c_str()},
+        {"check", image.c_str()},
+        {"--json", "update", image.c_str()},
+        {"--json", "check", image.c_str()},
     };
-    const Case cases[] = {
-        {{"id"}, false},
-        {{"list"}, false},
-        {{"--help"}, false},
-        {{"--version"}, false},
-        {{"update", image.c_str()}, false},
-        {{"check", image.c_str()}, false},
-        {{"--json", "update", image.c_str()}, true},
-        {{"--json", "check", image.c_str()}, true},
-    };
-    for (const Case& c : cases) {
+    for (const auto& args : cases) {
         const CapturedConsole broken(CapturedConsole::BrokenOutput{readOnly});
-        EXPECT_EQ(NeldOn(broken.Get(), c.args), 74) << c.args.back();
+        EXPECT_EQ(NeldOn(broken.Get(), args), 74) << args.back();
         const std::string said = broken.Err();
         const std::string failure = "neld: the output could not be written";
-        EXPECT_NE(said.find(failure + (c.saysWhy ? ": " : "")), std::string::npos) << said;
-        if (c.saysWhy) {
-            EXPECT_EQ(said.find(failure + ": \n"), std::string::npos) << said;
-        }
+        EXPECT_NE(said.find(failure + ": "), std::string::npos) << said;
+        EXPECT_EQ(said.find(failure + ": \n"), std::string::npos) << said;
     }
 }
 

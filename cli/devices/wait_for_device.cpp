@@ -6,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/commands/stop_request.h"
 #include "cli/devices/wait_deadline.h"
+#include "cli/outputs/write_failure.h"
 #include "host/console.h"
 #include "platform/backend.h"
 
@@ -52,7 +53,7 @@ SelectionResult WaitForDevice(Channel& channel, const Selection& selection, cons
             return result;
         }
         if (!told) {
-            host::WriteText(err, "neld: waiting for a NELD device\u2026\n");
+            WriteBufferedNotingFailure(err, "neld: waiting for a NELD device\u2026\n");
             std::fflush(err);
             told = true;
         }

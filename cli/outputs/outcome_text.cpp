@@ -94,7 +94,7 @@ void PrintOutcomeText(const RunOutcome& outcome, const Console& console)
     if (asked != nullptr) {
         std::string help = outcome.fields[asked].get<std::string>();
         if (!help.empty() && help.back() != '\n') help += '\n';
-        host::WriteText(console.out, help.c_str());
+        WriteBufferedNotingFailure(console.out, help.c_str());
     } else if (outcome.command == "list" && outcome.fields.contains("interfaces")) {
         PrintList(outcome.fields, console.out);
     } else if (outcome.command == "id" && outcome.device && !outcome.device->identifier.empty()) {

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "host/console.h"
+#include "cli/outputs/write_failure.h"
 
 namespace cli {
 
@@ -19,7 +19,7 @@ void Print(std::FILE* stream, const char* format, ...)
         std::string text(static_cast<std::size_t>(size) + 1, '\0');
         std::vsnprintf(text.data(), text.size(), format, again);
         text.resize(static_cast<std::size_t>(size));
-        host::WriteText(stream, text);
+        WriteBufferedNotingFailure(stream, text);
     }
     va_end(again);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/outputs/printed.h"
+#include "cli/outputs/write_failure.h"
 #include "host/console.h"
 
 namespace cli {
@@ -88,7 +89,7 @@ void ProgressDisplay::Show(int percent)
 
 void ProgressDisplay::Finish()
 {
-    if (terminal_ && shown_ >= 0) host::WriteText(out_, "\n");
+    if (terminal_ && shown_ >= 0) WriteBufferedNotingFailure(out_, "\n");
 }
 
 }  // namespace cli

@@ -18,6 +18,14 @@ struct NotedFailure {
 NotedFailure noted;
 std::mutex notedLock;
 
+// Where the stream has failed: the first failure's reason, while the system still knows it.
+void NoteFailureOf(std::FILE* stream)
+{
+    if (!std::ferror(stream)) return;
+    const std::lock_guard<std::mutex> locked(notedLock);
+    if (noted.stream == nullptr) noted = {stream, host::SystemErrorText()};
+}
+
 }  // namespace
 
 void WriteNotingFailure(std::FILE* stream, std::string_view text)
@@ -25,9 +33,14 @@ void WriteNotingFailure(std::FILE* stream, std::string_view text)
     host::ClearSystemError();
     host::WriteText(stream, text);
     std::fflush(stream);
-    if (!std::ferror(stream)) return;
-    const std::lock_guard<std::mutex> locked(notedLock);
-    if (noted.stream == nullptr) noted = {stream, host::SystemErrorText()};
+    NoteFailureOf(stream);
+}
+
+void WriteBufferedNotingFailure(std::FILE* stream, std::string_view text)
+{
+    host::ClearSystemError();
+    host::WriteText(stream, text);
+    NoteFailureOf(stream);
 }
 
 std::optional<std::string> WriteFailure(std::FILE* stream)

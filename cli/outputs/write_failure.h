@@ -13,6 +13,10 @@ namespace cli {
 
 // Writes the text and flushes; when that fails, notes the system's reason.
 void WriteNotingFailure(std::FILE* stream, std::string_view text);
+// Writes the text into the stream's buffer, or through it where the runtime
+// writes at once (Windows' for a file or a pipe behind stdout); a failure
+// met is noted as above.
+void WriteBufferedNotingFailure(std::FILE* stream, std::string_view text);
 
 // Flushes the stream. Nothing when it, and every write before, went out;
 // else the reason of the first failure, empty when the system told none.

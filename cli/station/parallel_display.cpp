@@ -214,7 +214,7 @@ void ParallelDisplay::Show(const std::vector<WorkerReport>& reports)
         for (const std::string& line : shown) screen += "\r\x1b[K" + line + "\n";
         screen += "\x1b[J";
         drawn_ = shown.size();
-        host::WriteText(out_, screen.c_str());
+        WriteBufferedNotingFailure(out_, screen.c_str());
         std::fflush(out_);
         return;
     }

@@ -16,9 +16,12 @@ HANDLE ConsoleOf(std::FILE* stream)
     const int descriptor = _fileno(stream);
     if (descriptor < 0) return nullptr;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    // Asking leaves the system's last error as it was: it may tell why an earlier write failed.
+    const DWORD earlier = GetLastError();
     DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
-    return handle;
+    const bool console = handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+    SetLastError(earlier);
+    return console ? handle : nullptr;
 }
 
 bool WriteThroughStream(std::FILE* stream, std::string_view text)
