@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #if !defined(_WIN32)
@@ -174,6 +175,7 @@ TEST(StationStateTest, AStdoutThatBlocksHoldsUpNeitherTheStateNorThePorts)
                                 [out](const cli::StationEvent& event) { cli::PrintJson(out, *event.body); });
         // Each line is longer than a tenth of the pipe: it is full long before the last.
         const std::string padding(kPipeRoom / 10, 'x');
+        const std::uint64_t before = state.LatestEventId();
         std::vector<std::thread> ports;
         for (int port = 0; port < kPorts; ++port)
             ports.emplace_back([&state, &padding, port] {
@@ -187,7 +189,7 @@ TEST(StationStateTest, AStdoutThatBlocksHoldsUpNeitherTheStateNorThePorts)
         const cli::Json shown = state.State();
         ASSERT_EQ(shown["ports"].size(), static_cast<std::size_t>(kPorts));
         for (const cli::Json& port : shown["ports"]) EXPECT_EQ(port["percent"], kEventsPerPort - 1);
-        EXPECT_EQ(state.LatestEventId(), static_cast<std::uint64_t>(kPorts * kEventsPerPort));
+        EXPECT_EQ(state.LatestEventId() - before, static_cast<std::uint64_t>(kPorts * kEventsPerPort));
         state.Change([](cli::StationData&) -> std::vector<cli::Json> { return {cli::Json{{"event", "stopped"}}}; });
 
         std::string read;
@@ -218,5 +220,45 @@ TEST(StationStateTest, AStdoutThatBlocksHoldsUpNeitherTheStateNorThePorts)
     }
 }
 #endif
+
+// A client of the events holds an id of this run or of an earlier one (the
+// station restarted while it was away, and this run has since emitted more
+// events than that one did): only this run's own ids are taken as a place in
+// its events; 0 asks for every one still buffered.
+TEST(StationStateTest, AnIdOfAnEarlierRunIsNoPlaceInThisRunsEvents)
+{
+    const auto started = std::chrono::system_clock::time_point{} + std::chrono::hours(500000);
+    const auto Run = [](std::chrono::system_clock::time_point at, int events) {
+        auto state = std::make_unique<cli::StationState>(cli::ImageFacts{"image.neld", 1, std::string(64, 'a')},
+                                                         cli::Json::object(), [](const cli::StationEvent&) {}, at);
+        for (int i = 0; i < events; ++i)
+            state->Change([i](cli::StationData&) -> std::vector<cli::Json> { return {cli::Json{{"percent", i}}}; });
+        return state;
+    };
+    const std::uint64_t earlier = Run(started, 3)->LatestEventId();
+    const auto state = Run(started + std::chrono::seconds(5), 10);
+    const std::uint64_t first = state->LatestEventId() - 9;
+
+    struct Case {
+        const char* name;
+        std::uint64_t after;
+        bool missed;
+        std::size_t events;
+    };
+    const Case cases[] = {
+        {"an id of the earlier run", earlier, true, 10},
+        {"0", 0, false, 10},
+        {"this run's fourth", first + 3, false, 6},
+        {"this run's latest", first + 9, false, 0},
+    };
+    for (const Case& c : cases) {
+        const cli::EventsSince since = state->WaitEventsAfter(c.after, std::chrono::milliseconds(0));
+        EXPECT_EQ(since.missed, c.missed) << c.name;
+        ASSERT_EQ(since.events.size(), c.events) << c.name;
+        if (c.events > 0) {
+            EXPECT_EQ(since.events.back().id, first + 9) << c.name;
+        }
+    }
+}
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 namespace cli {
 
-// One event as the station's --json line carries it, numbered from 1 in the
-// order the station emitted them. Its body is shared, never copied: every
+// One event as the station's --json line carries it, numbered up by one in
+// the order the station emitted them. Its body is shared, never copied: every
 // reader of the buffer (one per event stream) holds the one the station made.
 struct StationEvent {
     std::uint64_t id = 0;
@@ -35,8 +35,9 @@ public:
     // The whole state, as GET /api/state returns it.
     virtual Json State() const = 0;
 
-    // The buffered events after `afterId`; waits up to `timeout` for one when
-    // there is none yet, and returns empty when it ran out or the station ended.
+    // The buffered events after `afterId` (0: from the first); waits up to
+    // `timeout` for one when there is none yet, and returns empty when it ran
+    // out or the station ended.
     virtual EventsSince WaitEventsAfter(std::uint64_t afterId, std::chrono::milliseconds timeout) const = 0;
 
     // The id of the latest event, 0 before the first: where a new reader of

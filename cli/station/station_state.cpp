@@ -62,7 +62,12 @@ Json CountsJson(const StationData& data)
     return Json{{"event", "counts"}, {"passed", data.passed}, {"failed", data.failed}, {"ports", ports}};
 }
 
-StationState::StationState(ImageFacts image, Json settings, EventWriter::Sink sink) : writer_(std::move(sink))
+StationState::StationState(ImageFacts image, Json settings, EventWriter::Sink sink,
+                           std::chrono::system_clock::time_point started)
+    : firstId_(static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::microseconds>(started.time_since_epoch()).count())),
+      lastId_(firstId_ - 1),
+      writer_(std::move(sink))
 {
     data_.image = std::move(image);
     data_.settings = std::move(settings);
@@ -147,6 +152,7 @@ Json StationState::State() const
 
 EventsSince StationState::WaitEventsAfter(std::uint64_t afterId, std::chrono::milliseconds timeout) const
 {
+    if (afterId == 0) afterId = firstId_ - 1;
     std::unique_lock<std::mutex> locked(lock_);
     eventsChanged_.wait_for(locked, timeout, [&] { return lastId_ > afterId || ended_; });
     EventsSince since;

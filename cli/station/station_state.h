@@ -1,8 +1,8 @@
 // The station's one state: the pinned image, the settings, each port's
 // device, phase, progress, attempt, last result and counts, the totals and
 // the durations, updated from the watcher's and the workers' events. Every
-// view renders it or its events (numbered from 1, the latest kept in a
-// bounded buffer); none keeps a copy. Safe from any thread; a sink that
+// view renders it or its events (numbered up from the station's start, the
+// latest kept in a bounded buffer); none keeps a copy. Safe from any thread; a sink that
 // blocks never holds the state.
 #pragma once
 
@@ -65,7 +65,13 @@ class StationState : public StationControl {
 public:
     // `sink` gets every event, in order, on a thread of its own, outside the
     // state's lock: it may block without holding up the state or its views.
-    StationState(ImageFacts image, Json settings, EventWriter::Sink sink);
+    // Its events are numbered on from the microseconds since 1970 at `started`,
+    // so a client back from an earlier run of the station (restarted, say, by
+    // its service) holds an id below every one of this run's and is told it
+    // missed them, rather than taking this run's events past that id as the
+    // rest of the ones it saw.
+    StationState(ImageFacts image, Json settings, EventWriter::Sink sink,
+                 std::chrono::system_clock::time_point started = std::chrono::system_clock::now());
 
     // Changes the state and emits what `change` returns, in order, at once.
     void Change(const std::function<std::vector<Json>(StationData&)>& change);
@@ -93,6 +99,7 @@ private:
     std::condition_variable work_;
     StationData data_;
     std::deque<StationEvent> events_;
+    std::uint64_t firstId_ = 1;
     std::uint64_t lastId_ = 0;
     bool workPending_ = false;
     bool ended_ = false;

@@ -245,10 +245,11 @@ def api_run(neld, image, workdir, checks):
 
         def events_and_comeback():
             first = read_events(station.url, 6, last_id=0)
-            expect([i for i, _, _ in first] == list(range(1, 7)), "ids %s" % [i for i, _, _ in first])
+            start = first[0][0]
+            expect([i for i, _, _ in first] == list(range(start, start + 6)), "ids %s" % [i for i, _, _ in first])
             expect(first[0][1]["event"] == "station", "first %s" % first[0][1])
-            again = read_events(station.url, 3, last_id=3)
-            expect([i for i, _, _ in again] == [4, 5, 6], "after 3: %s" % [i for i, _, _ in again])
+            again = read_events(station.url, 3, last_id=start + 2)
+            expect([i for i, _, _ in again] == [start + 3, start + 4, start + 5], "after the third: %s" % [i for i, _, _ in again])
             expect([e for _, e, _ in again] == [e for _, e, _ in first[3:6]], "the same events again")
 
         checks.check("events with ids, and a comeback with Last-Event-ID", events_and_comeback)
