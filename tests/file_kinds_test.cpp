@@ -80,6 +80,18 @@ protected:
         return done.get();
     }
 
+    // Each name that is no regular file, with why.
+    std::vector<std::pair<fs::path, const char*>> NotRegular() const
+    {
+        return {
+            {folder, "is a folder"},
+            {fifo, "is a FIFO"},
+            {socketPath, "is a socket"},
+            {"/dev/null", "is a device"},
+            {dir.Path() / "missing.neld", "No such file or directory"},
+        };
+    }
+
     test::TempDir dir{"neld_file_kinds"};
     fs::path regular, fifo, folder, socketPath;
     int listener = -1;
@@ -113,15 +125,8 @@ TEST_F(FileKindsTest, OnlyARegularFileLoadsAndAnythingElseChangesNothing)
 
 TEST_F(FileKindsTest, CheckAndUpdateCannotOpenWhatIsNotARegularFile)
 {
-    const std::pair<fs::path, const char*> cases[] = {
-        {folder, "is a folder"},
-        {fifo, "is a FIFO"},
-        {socketPath, "is a socket"},
-        {"/dev/null", "is a device"},
-        {dir.Path() / "missing.neld", "No such file or directory"},
-    };
     for (const std::string command : {"check", "update"}) {
-        for (const auto& [path, why] : cases) {
+        for (const auto& [path, why] : NotRegular()) {
             test::CapturedConsole console;
             const int exit = WithoutWaiting<int>([&, &path = path] {
                 const char* args[] = {"neld", "--simulate", command.c_str(), path.c_str()};
@@ -130,6 +135,23 @@ TEST_F(FileKindsTest, CheckAndUpdateCannotOpenWhatIsNotARegularFile)
             EXPECT_EQ(exit, 66) << command << " " << path;
             EXPECT_EQ(console.Err(), "neld: cannot open '" + path.string() + "': " + why + "\n") << command << " " << path;
         }
+    }
+}
+
+// The station's token file too: refused (66) with why, before anything is
+// served, and never waited on.
+TEST_F(FileKindsTest, TheStationCannotReadATokenFileThatIsNotARegularFile)
+{
+    for (const auto& [path, why] : NotRegular()) {
+        test::CapturedConsole console;
+        const std::string image = regular.string();
+        const int exit = WithoutWaiting<int>([&, &path = path] {
+            const char* args[] = {"neld",         "--no-history", "station",    "--listen",
+                                  "127.0.0.1:0",  "--token-file", path.c_str(), image.c_str()};
+            return cli::RunNeld(8, args, console.Get());
+        });
+        EXPECT_EQ(exit, 66) << path;
+        EXPECT_EQ(console.Err(), "neld: cannot read the token file '" + path.string() + "': " + why + "\n") << path;
     }
 }
 

@@ -1,12 +1,11 @@
 #include "cli/service/token_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string>
 
 #include "cli/outputs/quoted.h"
+#include "platform/files/file_path.h"
+#include "platform/files/readable_file.h"
 
 namespace cli {
 namespace {
@@ -18,13 +17,16 @@ constexpr std::size_t kLongestTokenFile = 4096;
 
 TokenRead ReadTokenFile(const std::string& path)
 {
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {"", "cannot read the token file " + Quoted(path) + (errno != 0 ? ": " + std::string(std::strerror(errno)) : "")};
+    // Only a regular file, opened without waiting: a FIFO nobody writes
+    // would hold the station before it serves anything.
+    const platform::OpenedFile file = platform::OpenFileForReading(platform::PathFromArgument(path));
+    if (!file.stream) {
+        return {"", "cannot read the token file " + Quoted(path) + (file.problem.empty() ? "" : ": " + file.problem)};
+    }
     std::string text;
     text.resize(kLongestTokenFile + 1);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    text.resize(std::fread(text.data(), 1, text.size(), file.stream.get()));
+    if (std::ferror(file.stream.get())) return {"", "cannot read the token file " + Quoted(path)};
     if (text.size() > kLongestTokenFile) return {"", "the token file " + Quoted(path) + " is too large to hold a token"};
     const std::size_t end = text.find_first_of("\r\n");
     if (end != std::string::npos) text.resize(end);
