@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "cli/exit_codes.h"
-#include "cli/commands/value_options.h"
-#include "cli/outputs/quoted.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/quoted.h"
+#include "cli/shared/value_options.h"
 
 namespace cli {
 namespace {

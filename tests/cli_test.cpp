@@ -14,12 +14,12 @@
 #endif
 
 #include "captured_console.h"
-#include "cli/exit_codes.h"
-#include "cli/outputs/failure_reason.h"
 #include "cli/neld_app.h"
+#include "cli/outputs/failure_reason.h"
 #include "cli/outputs/progress_display.h"
 #include "cli/outputs/report_trace.h"
-#include "cli/commands/value_options.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/value_options.h"
 #include "cli/station/parallel_display.h"
 #include "cli/usage_text.h"
 #include "sim/world/demo_world.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "cli/commands/value_options.h"
+#include "cli/shared/value_options.h"
 #include "neld_fixture.h"
 
 namespace {

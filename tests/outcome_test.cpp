@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "cli/commands/stop_request.h"
+#include "cli/shared/stop_request.h"
 #include "neld_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <unistd.h>
 #endif
 
-#include "cli/commands/stop_request.h"
 #include "cli/outputs/json_output.h"
-#include "cli/station/stall_limit.h"
+#include "cli/shared/stall_limit.h"
+#include "cli/shared/stop_request.h"
 #include "cli/station/station_state.h"
 #include "neld_fixture.h"
 

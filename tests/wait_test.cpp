@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/commands/stop_request.h"
+#include "cli/shared/stop_request.h"
 #include "neld_fixture.h"
 
 namespace {

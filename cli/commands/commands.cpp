@@ -1,9 +1,10 @@
 #include "cli/commands/commands.h"
 
-#include "cli/exit_codes.h"
+#include "cli/devices/neld_devices.h"
 #include "cli/outputs/failure_reason.h"
-#include "cli/commands/image_file.h"
-#include "cli/commands/image_report.h"
+#include "cli/outputs/image_report.h"
+#include "cli/run/image_file.h"
+#include "cli/shared/exit_codes.h"
 #include "platform/device_port.h"
 #include "protocol/Usb_trans.h"
 #include "update/Filedata.h"
@@ -25,19 +26,6 @@ const char* FaultName(ImageFault fault)
 }
 
 }  // namespace
-
-const char* DescribeUpdateResult(unsigned code)
-{
-    switch (code) {
-    case 0: return "update succeeded";
-    case ERR_START: return "the device did not confirm the start command (no device found?)";
-    case ERR_HEADER: return "the device did not confirm the header";
-    case ERR_BLOCK: return "the device did not confirm a data block";
-    case ERR_GROUP_END: return "the device did not confirm a group end";
-    case ERR_IMAGE: return "the image is not well-formed; nothing was sent";
-    default: return "unknown result";
-    }
-}
 
 RunOutcome ReadIdentifier(Channel& channel, const NeldDevice& device, const std::string& target,
                           const FailureReasons& reasons)

@@ -6,17 +6,13 @@
 #include <string>
 
 #include "cli/outputs/run_outcome.h"
+#include "cli/shared/console_streams.h"
+#include "protocol/channel.h"
 
 namespace cli {
 
 class FailureReasons;
 struct Selection;
-
-struct Console {
-    std::FILE* out;
-    std::FILE* err;
-    bool errIsTerminal;
-};
 
 // The listed interfaces, the one the selection would take marked, or none and why.
 RunOutcome ListDevices(Channel& channel, const Selection& selection);
@@ -25,8 +21,5 @@ RunOutcome ListDevices(Channel& channel, const Selection& selection);
 RunOutcome ReadIdentifier(Channel& channel, const NeldDevice& device, const std::string& target,
                           const FailureReasons& reasons);
 RunOutcome CheckImage(const std::string& imageArgument);
-
-// Words for an update's result code.
-const char* DescribeUpdateResult(unsigned code);
 
 }  // namespace cli

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <optional>
 
-#include "cli/exit_codes.h"
+#include "cli/devices/wait_for_device.h"
+#include "cli/run/update_command.h"
+#include "cli/run/worker_guard.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/stop_request.h"
 #include "cli/station/parallel_update.h"
 #include "cli/station/station_mode.h"
-#include "cli/commands/stop_request.h"
-#include "cli/commands/update_command.h"
-#include "cli/commands/worker_guard.h"
-#include "cli/devices/wait_for_device.h"
 #include "platform/device_port.h"
 
 namespace cli {

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "cli/devices/device_selection.h"
 #include "cli/commands/station_options.h"
-#include "cli/commands/value_options.h"
-#include "cli/outputs/quoted.h"
+#include "cli/devices/device_selection.h"
+#include "cli/shared/quoted.h"
+#include "cli/shared/value_options.h"
 
 namespace cli {
 namespace {

@@ -3,9 +3,9 @@
 #include "cli/commands/commands.h"
 
 #include "cli/devices/device_selection.h"
-#include "cli/exit_codes.h"
 #include "cli/outputs/failure_reason.h"
 #include "cli/outputs/json_output.h"
+#include "cli/shared/exit_codes.h"
 #include "platform/backend.h"
 #include "platform/device_name.h"
 #include "platform/device_port.h"

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/outputs/quoted.h"
 #include "cli/outputs/report_trace.h"
+#include "cli/shared/quoted.h"
 #include "host/files.h"
 #include "platform/files/file_path.h"
 #include "platform/files/readable_file.h"

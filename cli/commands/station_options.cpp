@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "cli/commands/explicit_selection.h"
-#include "cli/commands/value_options.h"
-#include "cli/outputs/quoted.h"
+#include "cli/shared/quoted.h"
+#include "cli/shared/value_options.h"
 
 namespace cli {
 namespace {

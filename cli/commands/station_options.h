@@ -8,9 +8,9 @@
 #include <string>
 
 #include "cli/devices/device_selection.h"
-#include "cli/outputs/history.h"
 #include "cli/devices/wait_for_device.h"
-#include "cli/station/stall_limit.h"
+#include "cli/outputs/history.h"
+#include "cli/shared/stall_limit.h"
 #include "cli/station/worker_orders.h"
 
 namespace CLI {

@@ -1,11 +1,11 @@
 #include "cli/commands/watch_command.h"
 
-#include "cli/commands/stop_request.h"
 #include "cli/devices/device_tracker.h"
-#include "cli/exit_codes.h"
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/output_check.h"
 #include "cli/outputs/printed.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/stop_request.h"
 
 namespace cli {
 namespace {

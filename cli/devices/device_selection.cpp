@@ -4,9 +4,9 @@
 #include <cctype>
 #include <vector>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/failure_reason.h"
-#include "cli/outputs/quoted.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/quoted.h"
 #include "platform/device_name.h"
 #include "protocol/packet.h"
 

@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/shared/neld_device.h"
 #include "platform/win_types.h"
 #include "protocol/channel.h"
 
 namespace cli {
-
-struct NeldDevice {
-    std::string path;
-    std::string port;        // empty where the platform cannot tell
-    std::string identifier;  // 24 upper-case hex digits; empty until read, or when the read failed
-    bool busy = false;       // another process of ours has it reserved
-    DWORD holder = 0;        // that process, 0 when it cannot be told
-};
 
 // The listed interfaces whose identity is the NELD one, in enumeration order;
 // with `onlyPath`, that one alone, and no other device is opened.

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "cli/outputs/quoted.h"
+#include "cli/shared/quoted.h"
 #include "sim/world/demo_world.h"
 
 namespace cli {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/exit_codes.h"
-#include "cli/commands/stop_request.h"
 #include "cli/devices/wait_deadline.h"
 #include "cli/outputs/write_failure.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/stop_request.h"
 #include "host/console.h"
 #include "platform/backend.h"
 

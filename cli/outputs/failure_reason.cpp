@@ -1,7 +1,7 @@
 #include "cli/outputs/failure_reason.h"
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/counted.h"
+#include "cli/shared/exit_codes.h"
 #include "host/device_access.h"
 #include "platform/backend.h"
 #include "platform/device_name.h"

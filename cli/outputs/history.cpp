@@ -6,13 +6,13 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/counted.h"
 #include "cli/outputs/history_listing.h"
 #include "cli/outputs/last_document.h"
 #include "cli/outputs/outcome_text.h"
 #include "cli/outputs/printed.h"
-#include "cli/outputs/quoted.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/quoted.h"
 #include "host/files.h"
 #include "platform/files/file_path.h"
 #include "platform/files/readable_file.h"

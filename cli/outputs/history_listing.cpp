@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/history_lines.h"
 #include "cli/outputs/write_failure.h"
+#include "cli/shared/exit_codes.h"
 
 namespace cli {
 namespace {

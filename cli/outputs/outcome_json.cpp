@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/json_line.h"
 #include "cli/outputs/outcome_text.h"
+#include "cli/shared/exit_codes.h"
 
 namespace cli {
 namespace {

@@ -1,9 +1,9 @@
 // A run's outcome as the JSON document that ends its output.
 #pragma once
 
-#include "cli/commands/commands.h"
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/run_outcome.h"
+#include "cli/shared/console_streams.h"
 
 namespace cli {
 

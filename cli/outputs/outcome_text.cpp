@@ -1,9 +1,9 @@
 #include "cli/outputs/outcome_text.h"
 
-#include "cli/commands/image_report.h"
-#include "cli/exit_codes.h"
+#include "cli/outputs/image_report.h"
 #include "cli/outputs/printed.h"
 #include "cli/outputs/write_failure.h"
+#include "cli/shared/exit_codes.h"
 #include "host/console.h"
 #include "update/image_shape.h"
 #include "update/update_sequencer.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "cli/commands/commands.h"
 #include "cli/outputs/run_outcome.h"
+#include "cli/shared/console_streams.h"
 
 namespace cli {
 

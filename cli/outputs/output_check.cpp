@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/printed.h"
 #include "cli/outputs/write_failure.h"
+#include "cli/shared/exit_codes.h"
 
 namespace cli {
 namespace {

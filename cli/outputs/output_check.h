@@ -4,7 +4,7 @@
 // failure is told at the end.
 #pragma once
 
-#include "cli/commands/commands.h"
+#include "cli/shared/console_streams.h"
 
 namespace cli {
 

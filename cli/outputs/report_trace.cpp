@@ -1,7 +1,7 @@
 #include "cli/outputs/report_trace.h"
 
-#include "cli/exit_codes.h"
-#include "cli/outputs/quoted.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/quoted.h"
 #include "host/files.h"
 #include "platform/files/file_path.h"
 

@@ -10,7 +10,7 @@
 
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/problem.h"
-#include "cli/devices/neld_devices.h"
+#include "cli/shared/neld_device.h"
 
 namespace cli {
 

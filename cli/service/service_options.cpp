@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/commands/value_options.h"
+#include "cli/shared/value_options.h"
 
 namespace cli {
 

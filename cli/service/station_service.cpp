@@ -2,11 +2,11 @@
 
 #include <malloc.h>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/json_output.h"
-#include "cli/outputs/quoted.h"
 #include "cli/service/http_service.h"
 #include "cli/service/token_file.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/quoted.h"
 
 namespace cli {
 namespace {

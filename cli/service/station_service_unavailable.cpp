@@ -2,7 +2,7 @@
 // serves no HTTP and says so.
 #include "cli/service/station_service.h"
 
-#include "cli/exit_codes.h"
+#include "cli/shared/exit_codes.h"
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/outputs/quoted.h"
+#include "cli/shared/quoted.h"
 #include "platform/files/file_path.h"
 #include "platform/files/readable_file.h"
 

@@ -8,13 +8,13 @@
 #include <mutex>
 #include <thread>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/outcome_json.h"
-#include "cli/outputs/quoted.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/quoted.h"
+#include "cli/shared/stop_request.h"
 #include "cli/station/parallel_display.h"
 #include "cli/station/worker_launch.h"
-#include "cli/commands/stop_request.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/processes.h"

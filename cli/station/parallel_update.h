@@ -5,9 +5,9 @@
 #pragma once
 
 #include "cli/devices/device_selection.h"
-#include "cli/commands/update_command.h"
 #include "cli/devices/wait_for_device.h"
-#include "cli/station/stall_limit.h"
+#include "cli/run/update_command.h"
+#include "cli/shared/stall_limit.h"
 
 namespace cli {
 

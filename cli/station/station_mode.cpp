@@ -1,11 +1,12 @@
 #include "cli/station/station_mode.h"
 
-#include "cli/exit_codes.h"
+#include "cli/devices/wait_for_device.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/output_check.h"
-#include "cli/commands/stop_request.h"
 #include "cli/devices/wait_for_device.h"
 #include "cli/outputs/printed.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/stop_request.h"
 
 namespace cli {
 namespace {

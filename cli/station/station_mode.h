@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "cli/devices/device_selection.h"
-#include "cli/commands/update_command.h"
 #include "cli/devices/wait_for_device.h"
+#include "cli/run/update_command.h"
 
 namespace cli {
 

@@ -7,15 +7,15 @@
 #include <mutex>
 #include <thread>
 
-#include "cli/commands/stop_request.h"
 #include "cli/devices/device_tracker.h"
-#include "cli/exit_codes.h"
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/printed.h"
-#include "cli/outputs/quoted.h"
 #include "cli/outputs/write_failure.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/quoted.h"
+#include "cli/shared/stop_request.h"
 #include "cli/station/parallel_display.h"
 #include "cli/station/station_state.h"
 #include "cli/station/station_view.h"

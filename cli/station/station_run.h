@@ -7,9 +7,9 @@
 #include <chrono>
 #include <string>
 
-#include "cli/commands/update_command.h"
 #include "cli/devices/device_selection.h"
-#include "cli/station/stall_limit.h"
+#include "cli/run/update_command.h"
+#include "cli/shared/stall_limit.h"
 #include "cli/station/station_control.h"
 #include "platform/device_watch.h"
 

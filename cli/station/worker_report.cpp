@@ -1,8 +1,8 @@
 #include "cli/station/worker_report.h"
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/json_line.h"
 #include "cli/outputs/outcome_json.h"
+#include "cli/shared/exit_codes.h"
 #include "host/processes.h"
 
 namespace cli {

@@ -1,7 +1,7 @@
 # The EXIT STATUS section of neld(1), made from the one list of exit statuses
-# in cli/exit_codes.h (EXIT_STATUSES) so the page says what neld --help says.
+# in cli/shared/exit_codes.h (EXIT_STATUSES) so the page says what neld --help says.
 # An entry this cannot read stops the configuration rather than going missing.
-set(exit_codes_header ${PROJECT_SOURCE_DIR}/cli/exit_codes.h)
+set(exit_codes_header ${PROJECT_SOURCE_DIR}/cli/shared/exit_codes.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${exit_codes_header})
 file(STRINGS ${exit_codes_header} exit_code_lines ENCODING UTF-8)
 
@@ -19,7 +19,7 @@ foreach(line IN LISTS exit_code_lines)
   elseif(in_list)
     if(NOT line MATCHES "^ *{([A-Z_0-9]+), \"([^\"\\\\]*)\"(, \"([^\"\\\\]*)\")?},$")
       message(FATAL_ERROR
-        "cli/exit_codes.h: cannot read this exit status entry (one a line, {CODE, \"text\"[, \"shown\"]},):\n${line}")
+        "cli/shared/exit_codes.h: cannot read this exit status entry (one a line, {CODE, \"text\"[, \"shown\"]},):\n${line}")
     endif()
     set(code ${CMAKE_MATCH_1})
     set(meaning ${CMAKE_MATCH_2})
@@ -29,7 +29,7 @@ foreach(line IN LISTS exit_code_lines)
     elseif(DEFINED code_of_${code})
       set(code ${code_of_${code}})
     elseif(NOT code MATCHES "^[0-9]+$")
-      message(FATAL_ERROR "cli/exit_codes.h: ${code} is not defined before EXIT_STATUSES")
+      message(FATAL_ERROR "cli/shared/exit_codes.h: ${code} is not defined before EXIT_STATUSES")
     endif()
     # roff: `marked` words bold, their dashes minus signs (as typed), and a
     # line that never starts with a dot.
@@ -43,6 +43,6 @@ foreach(line IN LISTS exit_code_lines)
   endif()
 endforeach()
 if(entries EQUAL 0)
-  message(FATAL_ERROR "cli/exit_codes.h: no EXIT_STATUSES entries found")
+  message(FATAL_ERROR "cli/shared/exit_codes.h: no EXIT_STATUSES entries found")
 endif()
 string(REGEX REPLACE "\n$" "" NELD_EXIT_STATUS_ROFF "${NELD_EXIT_STATUS_ROFF}")

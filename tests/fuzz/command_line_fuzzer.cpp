@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "cli/devices/device_selection.h"
-#include "cli/exit_codes.h"
-#include "cli/outputs/json_line.h"
-#include "cli/neld_app.h"
 #include "cli/devices/simulated_devices.h"
+#include "cli/neld_app.h"
+#include "cli/outputs/json_line.h"
+#include "cli/shared/exit_codes.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/history.h"
 #include "cli/outputs/json_line.h"
+#include "cli/shared/exit_codes.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // starts, with its exit code and the system's own words for why.
 #include <gtest/gtest.h>
 
-#include "cli/exit_codes.h"
 #include "cli/service/http_service.h"
 #include "cli/service/station_service.h"
+#include "cli/shared/exit_codes.h"
 
 namespace test {
 namespace {

@@ -1,5 +1,6 @@
-#include "cli/commands/value_options.h"
-#include "cli/outputs/quoted.h"
+#include "cli/shared/value_options.h"
+
+#include "cli/shared/quoted.h"
 
 #include <CLI/CLI.hpp>
 

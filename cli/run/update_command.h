@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "cli/commands/commands.h"
-#include "cli/commands/image_file.h"
-#include "cli/outputs/history.h"
 #include "cli/devices/neld_devices.h"
+#include "cli/outputs/history.h"
+#include "cli/outputs/run_outcome.h"
+#include "cli/run/image_file.h"
+#include "cli/shared/console_streams.h"
 
 namespace cli {
 
@@ -40,6 +41,9 @@ RunOutcome CheckImageBeforeDevices(const UpdateJob& job, std::FILE* err, ImageFi
 // in JSON its result event, where it has one, is shown here and the run ends
 // with the summary of no device that the mode always ends with.
 RunOutcome RefusedBeforeAnyDevice(const RunOutcome& imageCheck, bool json, const Console& console);
+
+// Words for an update's result code.
+const char* DescribeUpdateResult(unsigned code);
 
 // The history line's content for an update's outcome.
 UpdateRecord RecordOf(const RunOutcome& outcome);

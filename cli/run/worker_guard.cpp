@@ -1,9 +1,9 @@
-#include "cli/commands/worker_guard.h"
+#include "cli/run/worker_guard.h"
 
 #include <cstdlib>
 
-#include "cli/exit_codes.h"
-#include "cli/station/stall_limit.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/stall_limit.h"
 #include "update/update_sequencer.h"
 
 namespace cli {

@@ -1,11 +1,11 @@
-#include "cli/station/stall_limit.h"
+#include "cli/shared/stall_limit.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/commands/value_options.h"
-#include "cli/outputs/quoted.h"
+#include "cli/shared/quoted.h"
+#include "cli/shared/value_options.h"
 
 namespace cli {
 namespace {

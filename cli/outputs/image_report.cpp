@@ -1,4 +1,4 @@
-#include "cli/commands/image_report.h"
+#include "cli/outputs/image_report.h"
 
 #include "cli/outputs/counted.h"
 #include "update/Filedata.h"

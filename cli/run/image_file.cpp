@@ -1,6 +1,6 @@
-#include "cli/commands/image_file.h"
+#include "cli/run/image_file.h"
 
-#include "cli/outputs/quoted.h"
+#include "cli/shared/quoted.h"
 #include "host/digests.h"
 #include "platform/files/file_path.h"
 #include "update/Filedata.h"

@@ -1,17 +1,17 @@
-#include "cli/commands/update_command.h"
+#include "cli/run/update_command.h"
 
 #include <chrono>
 #include <functional>
 
-#include "cli/exit_codes.h"
 #include "cli/outputs/failure_reason.h"
-#include "cli/commands/image_file.h"
-#include "cli/commands/image_report.h"
+#include "cli/outputs/image_report.h"
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/progress_display.h"
-#include "cli/outputs/quoted.h"
-#include "cli/commands/stop_request.h"
-#include "cli/commands/worker_guard.h"
+#include "cli/run/image_file.h"
+#include "cli/run/worker_guard.h"
+#include "cli/shared/exit_codes.h"
+#include "cli/shared/quoted.h"
+#include "cli/shared/stop_request.h"
 #include "host/console.h"
 #include "host/timing.h"
 #include "platform/device_port.h"
@@ -20,6 +20,20 @@
 #include "update/update_sequencer.h"
 
 namespace cli {
+
+const char* DescribeUpdateResult(unsigned code)
+{
+    switch (code) {
+    case 0: return "update succeeded";
+    case ERR_START: return "the device did not confirm the start command (no device found?)";
+    case ERR_HEADER: return "the device did not confirm the header";
+    case ERR_BLOCK: return "the device did not confirm a data block";
+    case ERR_GROUP_END: return "the device did not confirm a group end";
+    case ERR_IMAGE: return "the image is not well-formed; nothing was sent";
+    default: return "unknown result";
+    }
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

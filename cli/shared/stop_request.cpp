@@ -1,4 +1,4 @@
-#include "cli/commands/stop_request.h"
+#include "cli/shared/stop_request.h"
 
 namespace cli {
 namespace {
