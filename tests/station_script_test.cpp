@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -138,6 +139,42 @@ TEST(StationScriptTest, EachPortOnItsOwnOverTheScript)
     }
     EXPECT_EQ(passedPlugs, counts["passed"]);
     EXPECT_EQ(failedPlugs, counts["failed"]);
+}
+
+// Two stations on the same ports of one run: each device is flashed once, by
+// whichever took it first; the other is refused it (busy) and does not try
+// again, however many retries it may make.
+TEST(StationScriptTest, TwoStationsOnTheSamePortsFlashEachDeviceOnce)
+{
+    ASSERT_TRUE(test::kSubreaper);
+    const test::TempDir dir("neld_two_stations");
+    // About 3 s an update: the second station asks while the first still holds each device.
+    const std::string image = dir.Write("image.neld", sample::MakeImage(2 * kRecords)).string();
+    const std::filesystem::path script = dir.Path() / "script";
+    std::ofstream(script) << "0.0 plug 1-1\n0.0 plug 1-2\n0.0 plug 1-3\n";
+    const std::filesystem::path history = dir.Path() / "history.jsonl";
+    test::NeldSpawn spawn;
+    spawn.environment = {"NELD_SIMULATE_SCRIPT=" + script.string(), "NELD_SIMULATE_RUN=" + (dir.Path() / "run").string()};
+    const std::vector<std::string> arguments = {"--simulate", "--json", "--history", history.string(), "station",
+                                                "--retries",  "2",      "--count",   "3",              image};
+
+    NeldRun first(arguments, 0, spawn);
+    NeldRun second(arguments, 0, spawn);
+    std::map<std::string, std::vector<int>> exits;  // each port's results, both stations'
+    for (NeldRun* station : {&first, &second}) {
+        for (std::string line; station->ReadLine(line);) {
+            const json event = json::parse(line);
+            if (event["event"] != "result") continue;
+            exits[event["port"]].push_back(event["exit"]);
+            EXPECT_EQ(event["attempt"], 1) << line;
+        }
+        station->Wait();
+    }
+    EXPECT_FALSE(NeldRun::ChildrenLeft());
+    const std::map<std::string, std::vector<int>> expected = {{"1-1", {0, 75}}, {"1-2", {0, 75}}, {"1-3", {0, 75}}};
+    for (auto& [port, got] : exits) std::sort(got.begin(), got.end());
+    EXPECT_EQ(exits, expected);
+    EXPECT_EQ(Lines(history).size(), 6u) << "one line for each station's one attempt at each device";
 }
 
 }  // namespace

@@ -310,7 +310,12 @@ void Station::Finish(Worker& worker)
     const bool passed = report.Succeeded();
     const auto plug = plugs_.find(worker.port);
     const bool stillIn = plug != plugs_.end() && plug->second.device.path == worker.device.path;
-    const bool retry = !passed && stillIn && worker.attempt <= setup_.retries && !stopping_ && !StopRequested();
+    // A device another neld holds (a second station on the same ports) was
+    // sent nothing: trying again at once only fills the history with refusals,
+    // and, once the other is done, would flash its device a second time.
+    const bool heldElsewhere = outcome.status == EXIT_BUSY;
+    const bool retry = !passed && !heldElsewhere && stillIn && worker.attempt <= setup_.retries && !stopping_ &&
+                       !StopRequested();
     if (!retry) {
         ++results_;
         if (!passed) latestFailure_ = outcome.status;
