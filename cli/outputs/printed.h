@@ -7,6 +7,12 @@
 
 namespace cli {
 
+// Checked as printf: GCC names the C99 form gnu_printf (MinGW's own printf
+// would be Microsoft's), clang knows only printf.
+#if defined(__clang__)
+void Print(std::FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+#else
 void Print(std::FILE* stream, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+#endif
 
 }  // namespace cli
