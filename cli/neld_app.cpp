@@ -259,46 +259,73 @@ Commands BuildCommandLine(CLI::App& app, Options& options)
     return commands;
 }
 
-// Parses and checks the command line, then runs what it asks for unless
-// `run` is false. Nothing when it has not run and nothing ended it. `json`
-// tells whether the command line asked for JSON, as far as it was read.
-std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Console& console, Options& options,
-                                     bool run, bool& json)
-{
+// The command line read into a job: the parsed command line, what it set,
+// and whether it asked for JSON, as far as it was read. Bound to itself, so
+// never copied.
+struct Job {
     CLI::App app{kAbout, "neld"};
-    const auto [list, id, check, update, station, history] = BuildCommandLine(app, options);
+    Options options;
+    Commands commands = BuildCommandLine(app, options);
+    bool json = false;
 
-    const std::vector<std::string> words = ParsedWords(app, argc, argv, host::SystemHelpSwitch());
+    Job() = default;
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+};
+
+// Parses and checks the command line into `job`: the outcome when it alone
+// ends the run (help, the version, a usage error), else nothing.
+std::optional<RunOutcome> ReadCommandLine(int argc, const char* const* argv, const Console& console, Job& job)
+{
+    const std::vector<std::string> words = ParsedWords(job.app, argc, argv, host::SystemHelpSwitch());
     std::vector<const char*> pointers;
     for (const std::string& word : words) pointers.push_back(word.c_str());
     std::optional<RunOutcome> refused;
     try {
-        app.parse(static_cast<int>(pointers.size()), pointers.data());
+        job.app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::ParseError& e) {
-        refused = ParseFailure(app, e, words);
+        refused = ParseFailure(job.app, e, words);
     }
-    options.station.station = station->parsed();
+    job.options.station.station = job.commands.station->parsed();
     // Programs read the JSON: the same bytes on every platform.
-    json = app.get_option("--json")->count() != 0;
-    if (json) host::WriteBytesAsGiven(console.out);
+    job.json = job.app.get_option("--json")->count() != 0;
+    if (job.json) host::WriteBytesAsGiven(console.out);
     if (refused) return refused;
-    if (const std::string problem = OptionProblem(app, options); !problem.empty())
+    if (const std::string problem = OptionProblem(job.app, job.options); !problem.empty())
         return FailedRun(EXIT_USAGE, problem);
-    // Only a command that runs reads its input.
-    if (run && update->parsed()) {
-        const WorkerRole role = ReadWorkerRole(stdin);
-        if (!role.problem.empty()) return FailedRun(EXIT_USAGE, role.problem);
-        options.station.worker = role.worker;
-        options.station.workerOrders = role.orders;
-    }
-    if (TakesEnvironmentDefaults(*list, *id, *update, options.station)) {
-        if (const std::string problem = ApplyEnvironmentDefaults(app, {options.device, options.station});
-            !problem.empty())
-            return FailedRun(EXIT_USAGE, problem);
-    }
+    return std::nullopt;
+}
 
-    if (!run) return std::nullopt;
-    if (history->parsed()) {
+// An update reads its worker's role from its input, as only a command that
+// runs does; nothing when it has none or it was read.
+std::optional<RunOutcome> TakeWorkerRole(Job& job)
+{
+    if (!job.commands.update->parsed()) return std::nullopt;
+    const WorkerRole role = ReadWorkerRole(stdin);
+    if (!role.problem.empty()) return FailedRun(EXIT_USAGE, role.problem);
+    job.options.station.worker = role.worker;
+    job.options.station.workerOrders = role.orders;
+    return std::nullopt;
+}
+
+// The selection the environment gives where the command line gave none;
+// nothing when it is a selection a command may take.
+std::optional<RunOutcome> TakeEnvironmentDefaults(Job& job)
+{
+    Options& options = job.options;
+    const Commands& commands = job.commands;
+    if (!TakesEnvironmentDefaults(*commands.list, *commands.id, *commands.update, options.station))
+        return std::nullopt;
+    if (const std::string problem = ApplyEnvironmentDefaults(job.app, {options.device, options.station});
+        !problem.empty())
+        return FailedRun(EXIT_USAGE, problem);
+    return std::nullopt;
+}
+
+RunOutcome RunJob(Job& job, const Console& console)
+{
+    Options& options = job.options;
+    if (job.commands.history->parsed()) {
         RunOutcome shown;
         shown.command = "history";
         shown.printedByCommand = true;
@@ -306,46 +333,48 @@ std::optional<RunOutcome> RunCommand(int argc, const char* const* argv, const Co
                                    console.out, console.err);
         return shown;
     }
-    if (check->parsed()) return CheckImage(options.imageFile);
-    return RunDeviceCommand(options, *list, *id, console);
+    if (job.commands.check->parsed()) return CheckImage(options.imageFile);
+    return RunDeviceCommand(options, *job.commands.list, *job.commands.id, console);
 }
 
-// The run, its outcome shown and its exit status; with `run` false, nothing
-// where the command line alone did not end it.
-std::optional<int> ParseAndRun(int argc, const char* const* argv, const Console& console, bool run)
+// The outcome shown, and the exit status.
+int Shown(const RunOutcome& outcome, const Job& job, const Console& console)
 {
-    Options options;
-    bool json = false;
-    const std::optional<RunOutcome> outcome = RunCommand(argc, argv, console, options, run, json);
-    if (!outcome) return std::nullopt;
-    if (outcome->printedByCommand) {
-    } else if (json) {
-        const bool manyDevices = options.station.all || options.station.each;
-        PrintJson(console.out, LastDocument(*outcome, ShapeOf(outcome->command, manyDevices)));
+    if (outcome.printedByCommand) {
+    } else if (job.json) {
+        const bool manyDevices = job.options.station.all || job.options.station.each;
+        PrintJson(console.out, LastDocument(outcome, ShapeOf(outcome.command, manyDevices)));
     } else {
-        RenderOutcome(*outcome, json, console);
+        RenderOutcome(outcome, job.json, console);
     }
-    return CheckedExit(console, outcome->status, json);
+    return CheckedExit(console, outcome.status, job.json);
 }
 
 }  // namespace
 
 int RunNeld(int argc, const char* const* argv, const Console& console)
 {
-    return *ParseAndRun(argc, argv, console, true);
+    Job job;
+    std::optional<RunOutcome> outcome = ReadCommandLine(argc, argv, console, job);
+    if (!outcome) outcome = TakeWorkerRole(job);
+    if (!outcome) outcome = TakeEnvironmentDefaults(job);
+    if (!outcome) outcome = RunJob(job, console);
+    return Shown(*outcome, job, console);
 }
 
 std::optional<int> CheckCommandLine(int argc, const char* const* argv, const Console& console)
 {
-    return ParseAndRun(argc, argv, console, false);
+    Job job;
+    std::optional<RunOutcome> outcome = ReadCommandLine(argc, argv, console, job);
+    if (!outcome) outcome = TakeEnvironmentDefaults(job);
+    if (!outcome) return std::nullopt;
+    return Shown(*outcome, job, console);
 }
 
 void DescribeCommandLine(const std::function<void(const CLI::App&)>& look)
 {
-    Options options;
-    CLI::App app{kAbout, "neld"};
-    BuildCommandLine(app, options);
-    look(app);
+    const Job job;
+    look(job.app);
 }
 
 }  // namespace cli
