@@ -408,7 +408,7 @@ TEST_F(CliTest, AFailedOutputNeverStopsAnUpdate)
     const Case cases[] = {
         {false, {"update", image.c_str()}, "neld: the output could not be written"},
         {false, {"--json", "update", image.c_str()}, "neld: the output could not be written"},
-        {true, {"update", image.c_str()}, "neld: the error output could not be written"},
+        {true, {"update", image.c_str()}, "neld: the error output could not be written: "},
     };
     for (const Case& c : cases) {
         auto device = AddDevice();
