@@ -174,7 +174,7 @@ RunOutcome RunDeviceCommand(Options& options, const CLI::App& list, const CLI::A
     // that none is found unwritable only after a device was flashed.
     if (const std::string problem = OutputFilesProblem(options, trace, list, id, console); !problem.empty()) {
         RunOutcome refused = FailedRun(EXIT_CANNOT_CREATE, problem);
-        refused.command = list.parsed() ? "list" : id.parsed() ? "id" : "update";
+        refused.command = list.parsed() ? "list" : id.parsed() ? "id" : options.station.station ? "station" : "update";
         return refused;
     }
 

@@ -89,6 +89,7 @@ TEST_F(JsonTest, TheLastLineHasOneShapeForEachCommandWhateverEndedIt)
                       "result", "seconds", "sha256", "size", "step",  "steps"};
     const Keys summary{"devices", "event", "exit"};
     const Keys historyShape{"entries", "exit", "file", "skipped"};
+    const Keys stopped{"event", "exit", "failed", "passed"};
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -135,6 +136,11 @@ TEST_F(JsonTest, TheLastLineHasOneShapeForEachCommandWhateverEndedIt)
         {"--each, history a folder", with({"--history", folder}, with(each, {image})), true, summary},
         {"history", {"--history", history, "history"}, false, historyShape},
         {"history, a folder", {"--history", folder, "history"}, false, historyShape},
+        {"station, missing image", {"--no-history", "station", missing}, true, stopped},
+        {"station, malformed image", {"--no-history", "station", malformed}, true, stopped},
+        {"station, history a folder", {"--history", folder, "station", image}, true, stopped},
+        {"station, another image's SHA-256", {"--no-history", "station", "--sha256", std::string(64, '0'), image}, true,
+         stopped},
     };
     for (const Row& row : rows) {
         world.interfaces.clear();

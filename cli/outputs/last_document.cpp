@@ -26,6 +26,7 @@ const std::vector<Key>& KeysOf(DocumentShape shape)
         {"step", nullptr},   {"steps", nullptr}};
     static const std::vector<Key> summary{{"event", "summary"}, {"devices", 0}};
     static const std::vector<Key> history{{"entries", nullptr}, {"file", nullptr}, {"skipped", nullptr}};
+    static const std::vector<Key> station{{"event", "stopped"}, {"passed", 0}, {"failed", 0}};
     switch (shape) {
     case DocumentShape::List: return list;
     case DocumentShape::Id: return id;
@@ -33,6 +34,7 @@ const std::vector<Key>& KeysOf(DocumentShape shape)
     case DocumentShape::Update: return update;
     case DocumentShape::Summary: return summary;
     case DocumentShape::History: return history;
+    case DocumentShape::Station: return station;
     case DocumentShape::None: break;
     }
     static const std::vector<Key> none;
@@ -48,12 +50,21 @@ DocumentShape ShapeOf(const std::string& command, bool manyDevices)
     if (command == "check") return DocumentShape::Check;
     if (command == "update") return manyDevices ? DocumentShape::Summary : DocumentShape::Update;
     if (command == "history") return DocumentShape::History;
+    if (command == "station") return DocumentShape::Station;
     return DocumentShape::None;
 }
 
 Json LastDocument(const RunOutcome& outcome, DocumentShape shape)
 {
     Json document = OutcomeJson(outcome);
+    // A station that never started counts nothing: what its image check
+    // learnt is in `error`, not in the keys of an update's result.
+    if (shape == DocumentShape::Station) {
+        Json kept = Json::object();
+        for (const char* name : {"error", "note", "exit"})
+            if (document.contains(name)) kept[name] = document[name];
+        document = kept;
+    }
     for (const Key& key : KeysOf(shape))
         if (!document.contains(key.name)) document[key.name] = key.missing;
     return document;

@@ -16,6 +16,7 @@ enum class DocumentShape {
     Update,   // one update: its result event
     Summary,  // --each and --all: the summary event
     History,
+    Station,  // its `stopped` event, also where it never started
 };
 
 // The shape of the last document of `command` ("list", "id", ... as
