@@ -90,11 +90,13 @@ std::string OptionProblem(const CLI::App& app, Options& options)
 
 // The device commands take their selection's defaults from the environment,
 // but for an --all worker: its parent chose its device, from the same
-// environment and the command line that may have overridden it.
+// environment and the command line that may have overridden it. Nor does the
+// station: a NELD_PORT left in an operator's shell would narrow a whole
+// shift to one port, or to none, without a word; its --port and --id are typed.
 bool TakesEnvironmentDefaults(const CLI::App& list, const CLI::App& id, const CLI::App& update,
                               const StationOptions& station)
 {
-    return (list.parsed() || id.parsed() || update.parsed() || station.station) && !station.worker;
+    return (list.parsed() || id.parsed() || update.parsed()) && !station.worker;
 }
 
 // The trace's own failure is the run's, where the command itself went well.

@@ -155,6 +155,9 @@ TEST_F(OutcomeTest, EmptyAndEnvironmentSelectionsAreExplicit)
         {{{"NELD_ID", "bad"}}, {"update", good}, 64, "NELD_ID in the environment is not 24 hex digits"},
         {{{"NELD_ID", "bad"}}, {"check", good}, 0, ""},
         {{{"NELD_ID", "bad"}}, {"history"}, 0, ""},
+        // The station takes no selection from the environment: it goes on to its own refusal.
+        {{{"NELD_ID", "bad"}}, {"station", "--sha256", std::string(64, '0'), good}, 64, "--sha256 asks for"},
+        {{{"NELD_PORT", "\\\\?\\hid#x"}}, {"station", "--sha256", std::string(64, '0'), good}, 64, "--sha256 asks for"},
         {{{"NELD_ID", "bad"}}, {"--id", HexOf(kFirst), "update", good}, 0, ""},
         {{{"NELD_DEVICE", "-x"}}, {"id"}, 64, "NELD_DEVICE in the environment"},
         {{{"NELD_PORT", "\\\\?\\hid#x"}}, {"id"}, 64, "NELD_PORT in the environment"},
