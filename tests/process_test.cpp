@@ -12,6 +12,7 @@
 #if defined(__linux__)
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -129,6 +130,37 @@ TEST(ChildProcessTest, AWorkersOrdersComeOnlyWithTheKeyOnItsInput)
     ASSERT_EQ(lines.size(), 1u) << "only the worker its parent told is recorded";
     EXPECT_EQ(lines[0]["image"], "GOLDEN-v9.neld");
 }
+
+#if defined(__linux__)
+// A group's stop can reach a worker before it could catch one (still loading,
+// reading its orders): it is held until the worker can, and taken as a stop,
+// so the worker records its device instead of dying of the signal.
+TEST(ChildProcessTest, AStopThatComesBeforeTheChildCanCatchItIsStillAStop)
+{
+    const test::TempDir dir("neld_early_stop");
+    const std::string image = dir.Write("sample.neld", sample::MakeImage(1)).string();
+    const std::string history = (dir.Path() / "history.jsonl").string();
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        host::ChildProcess child(kNeld, {"--simulate", "--history", history, "update", image});
+        ASSERT_TRUE(child.Started());
+        // Its parent knows it by its own thread's list of children.
+        std::ifstream children("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+        pid_t pid = 0;
+        ASSERT_TRUE(children >> pid);
+        ::kill(pid, stop);
+        std::string said;
+        for (std::string line; child.ReadLine(line);) said += line + "\n";
+        const host::ChildEnd end = child.Wait();
+        EXPECT_EQ(end.signal, 0) << stop << said;
+        EXPECT_EQ(end.Status(), 130) << stop << said;
+    }
+    std::ifstream records(history);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(records, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 4u);
+    for (const auto& line : lines) EXPECT_EQ(line["code"], 32);
+}
+#endif
 
 TEST(ChildProcessTest, AProgramThatCannotStartSaysSo)
 {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/linux/stop_signals.h"
 #include "host/processes.h"
 
 extern char** environ;
@@ -52,6 +53,29 @@ public:
 
 private:
     posix_spawn_file_actions_t actions_;
+};
+
+// The child (a neld of ours) starts with the stop signals held: a stop sent
+// to our whole group before it could catch one would end it mid-way, with no
+// record; held, it waits until the child catches stops, and stops it then.
+class SpawnAttributes {
+public:
+    SpawnAttributes()
+    {
+        posix_spawnattr_init(&attributes_);
+        sigset_t mask;
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        AddStopSignals(mask);
+        posix_spawnattr_setsigmask(&attributes_, &mask);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* Get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
 };
 
 }  // namespace
@@ -106,7 +130,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vect
     pid_t pid = -1;
     std::vector<std::string> variables;
     std::vector<char*> environment = EnvironmentWith(variable, variables);
-    const int failed = posix_spawn(&pid, name.c_str(), actions.Get(), nullptr, argv.data(), environment.data());
+    SpawnAttributes attributes;
+    const int failed = posix_spawn(&pid, name.c_str(), actions.Get(), attributes.Get(), argv.data(), environment.data());
     ::close(ends[1]);
     ::close(inputEnds[0]);
     if (failed != 0) {

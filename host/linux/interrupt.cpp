@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "host/linux/stop_signals.h"
 #include "host/stop_repeats.h"
 
 namespace host {
@@ -14,8 +15,7 @@ namespace {
 
 // A closed terminal (SIGHUP) and SIGQUIT stop an update as Ctrl-C does: the
 // device must not be left with half an image and no record of it.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+constexpr int kSignalCount = sizeof(kStopSignals) / sizeof(kStopSignals[0]);
 
 constexpr std::int64_t kMsPerSecond = 1000;
 constexpr std::int64_t kNsPerMs = 1000 * 1000;
@@ -58,11 +58,17 @@ InterruptScope::InterruptScope()
     action.sa_handler = &OnSignal;
     // One request is taken whole before the next is looked at.
     sigemptyset(&action.sa_mask);
-    for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);
+    AddStopSignals(action.sa_mask);
     // A sleep or a read cut short by the signal resumes; the flag is looked at between steps.
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, installed ? nullptr : &previous[i]);
+    for (int i = 0; i < kSignalCount; ++i) ::sigaction(kStopSignals[i], &action, installed ? nullptr : &previous[i]);
     installed = true;
+    // A worker starts with them held (see child_process.cpp); one that came
+    // meanwhile is taken now, by the handler.
+    sigset_t held;
+    sigemptyset(&held);
+    AddStopSignals(held);
+    ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 InterruptScope::~InterruptScope()
@@ -70,7 +76,7 @@ InterruptScope::~InterruptScope()
     // After a request the process is on its way out: a repeat arriving then
     // is still that request, not the default action's end.
     if (requested == 0) {
-        for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+        for (int i = 0; i < kSignalCount; ++i) ::sigaction(kStopSignals[i], &previous[i], nullptr);
         installed = false;
     }
     requested = 0;
