@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #if !defined(_WIN32)
@@ -14,6 +16,7 @@
 #include "cli/shared/stall_limit.h"
 #include "cli/shared/stop_request.h"
 #include "cli/station/station_state.h"
+#include "cli/station/station_view.h"
 #include "neld_fixture.h"
 
 namespace {
@@ -220,6 +223,31 @@ TEST(StationStateTest, AStdoutThatBlocksHoldsUpNeitherTheStateNorThePorts)
     }
 }
 #endif
+
+// The terminal shows the ports in their own order, each number by its value,
+// whatever order they were plugged in: as lines, and as the grid's cells.
+TEST(StationViewTest, PortsAreShownInTheirOwnOrder)
+{
+    cli::StationData data;
+    data.image = cli::ImageFacts{"image.neld", 1, std::string(64, 'a')};
+    for (const char* port : {"1-10", "1-2", "2-1", "1-1", "1-2.3", "1-2.10"}) data.Port(port).present = true;
+    const std::vector<std::string> order = {"1-1", "1-2", "1-2.3", "1-2.10", "1-10", "2-1"};
+    struct Case {
+        const char* name;
+        int rows;
+    } cases[] = {{"a line each", 24}, {"a grid", 4}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = cli::StationViewLines(data, 80, c.rows, 0);
+        std::vector<std::string> shown;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            std::istringstream words(lines[i]);
+            for (std::string word; words >> word;)
+                if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])) && word.find('-') != std::string::npos)
+                    shown.push_back(word);
+        }
+        EXPECT_EQ(shown, order) << c.name;
+    }
+}
 
 // A client of the events holds an id of this run or of an earlier one (the
 // station restarted while it was away, and this run has since emitted more

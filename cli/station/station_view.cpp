@@ -5,6 +5,7 @@
 #include "cli/outputs/outcome_text.h"
 #include "cli/outputs/write_failure.h"
 #include "cli/station/parallel_display.h"
+#include "cli/station/port_order.h"
 
 namespace cli {
 namespace {
@@ -80,10 +81,16 @@ std::string Summary(const StationData& data)
 std::vector<std::string> StationViewLines(const StationData& data, int columns, int rows, double seconds)
 {
     const std::size_t room = Room(columns);
+    // In the ports' own order, not the order they were plugged: an operator
+    // finds port 1-2 after 1-1, as on the page.
+    std::vector<const PortState*> ports;
+    for (const PortState& port : data.ports) ports.push_back(&port);
+    std::stable_sort(ports.begin(), ports.end(),
+                     [](const PortState* a, const PortState* b) { return PortBefore(a->port, b->port); });
     std::vector<std::string> lines, cells;
-    for (const PortState& port : data.ports) {
-        lines.push_back(PortLine(port, room));
-        cells.push_back(Cell(port));
+    for (const PortState* port : ports) {
+        lines.push_back(PortLine(*port, room));
+        cells.push_back(Cell(*port));
     }
     return FittedToScreen({Header(data, seconds)}, lines, cells, Summary(data), columns, rows);
 }
