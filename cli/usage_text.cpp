@@ -41,11 +41,17 @@ std::string CommandNames(const CLI::App& app)
 bool LooksLikeAnOption(const std::string& word) { return word.size() > 1 && word.front() == '-'; }
 
 // The word left over that the parser could not place, an option or not.
+// The first word no option or command took; "--" is the end of the options,
+// never a word of its own.
 std::string LeftOver(const CLI::App& app)
 {
-    for (const CLI::App* command : app.get_subcommands())
-        if (!command->remaining().empty()) return command->remaining().front();
-    return app.remaining().empty() ? std::string() : app.remaining().front();
+    const std::vector<CLI::App*> commands = app.get_subcommands();
+    std::vector<const CLI::App*> places(commands.begin(), commands.end());
+    places.push_back(&app);
+    for (const CLI::App* place : places)
+        for (const std::string& word : place->remaining())
+            if (word != "--") return word;
+    return {};
 }
 
 // A flag given a value ("--json=yes"): the parser holds what it was given.
@@ -84,6 +90,8 @@ bool NamesACommand(const CLI::App& app, const std::string& word)
 std::string RequiredProblem(const CLI::App& app)
 {
     const std::vector<CLI::App*> chosen = app.get_subcommands();
+    // "neld --bogus": the option is what is wrong, not a missing command.
+    if (chosen.empty() && LooksLikeAnOption(LeftOver(app))) return "unknown option " + Quoted(LeftOver(app));
     if (chosen.empty()) return "name a command: " + CommandNames(app);
     if (chosen.size() > 1)
         return "one command at a time, not both " + Quoted(chosen[0]->get_name()) + " and " + Quoted(chosen[1]->get_name());

@@ -161,6 +161,8 @@ TEST_F(OptionGrammarTest, TheParsersRefusalsAreToldInNeldsWords)
         {{"update"}, "neld: update needs the .neld image FILE\n"},
         {{"check", "a.neld", "b.neld"}, "neld: 'b.neld' is more than the command takes\n"},
         {{"--bogus", "list"}, "neld: unknown option '--bogus'\n"},
+        {{"--bogus"}, "neld: unknown option '--bogus'\n"},
+        {{"update", "--", "a.neld", "b.neld"}, "neld: 'b.neld' is more than the command takes\n"},
         {{"--device"}, "neld: --device needs a path (see `neld list`)\n"},
     };
     for (const Case& c : cases) {
