@@ -41,7 +41,7 @@ std::vector<nlohmann::json> Lines(const fs::path& file)
     return lines;
 }
 
-enum class Sink { Trace, JsonStdout, History, TornHistory, AllCopy, AllHistory };
+enum class Sink { Trace, JsonStdout, History, TornHistory, AllCopy, AllHistory, StationHistory };
 
 TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
 {
@@ -60,10 +60,13 @@ TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
         {"the history, a line torn", Sink::TornHistory, 73, "the line was written only in part: ", -1},
         {"--all's copy of the image", Sink::AllCopy, 73, "cannot make a private copy of", -1},
         {"--all's workers' history", Sink::AllHistory, 73, "the history file '", -1},
+        // A station with retries left: the device was updated, so it is not flashed again.
+        {"the station's history", Sink::StationHistory, 73, "the history file '", -1},
     };
     for (const Row& row : rows) {
         const test::TempDir dir("neld_fsize");
-        const std::size_t records = row.sink == Sink::AllHistory ? kFewRecords : kRecords;
+        const bool few = row.sink == Sink::AllHistory || row.sink == Sink::StationHistory;
+        const std::size_t records = few ? kFewRecords : kRecords;
         const std::string image = dir.Write("image.neld", sample::MakeImage(records)).string();
         const fs::path history = dir.Path() / "history.jsonl";
         const fs::path trace = dir.Path() / "t.trace";
@@ -71,7 +74,8 @@ TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
         spawn.fileSizeLimit = kLimit;
         spawn.stderrFile = (dir.Path() / "stderr.txt").string();
         std::vector<std::string> arguments{"--simulate", "--history", history.string()};
-        const bool history_full = row.sink == Sink::History || row.sink == Sink::AllHistory;
+        const bool history_full =
+            row.sink == Sink::History || row.sink == Sink::AllHistory || row.sink == Sink::StationHistory;
         // Already past the limit: the next line would go beyond it.
         const std::string earlier = R"({"code":0,"result":"earlier","pad":")" + std::string(kLimit, 'x') + "\"}\n";
         if (history_full) std::ofstream(history, std::ios::binary) << earlier;
@@ -83,7 +87,11 @@ TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
             arguments.push_back("--json");
             spawn.stdoutFile = (dir.Path() / "stdout.jsonl").string();
         }
-        arguments.push_back("update");
+        if (row.sink == Sink::StationHistory) {
+            arguments.insert(arguments.end(), {"--json", "station", "--count", "1", "--retries", "2"});
+        } else {
+            arguments.push_back("update");
+        }
         if (row.sink == Sink::AllCopy || row.sink == Sink::AllHistory) arguments.push_back("--all");
         arguments.push_back(image);
 
@@ -94,13 +102,21 @@ TEST(FileSizeLimitTest, EachSinkPastTheLimitFailsAsAnOutputAndTheRunGoesOn)
         const int status = run.Wait();
         ASSERT_TRUE(WIFEXITED(status)) << row.name << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), row.exit) << row.name;
-        const std::string err = Contents(spawn.stderrFile);
+        // The station tells its results on stdout, each with its reason.
+        const std::string err = Contents(spawn.stderrFile) + (row.sink == Sink::StationHistory ? out : "");
         EXPECT_NE(err.find(row.reason), std::string::npos) << row.name << ": " << err;
         EXPECT_NE(err.find("File too large"), std::string::npos) << row.name << ": " << err;
         if (row.sink == Sink::AllHistory) {
             // Each device was updated: its row says so, and why it has no record.
             EXPECT_NE(out.find("updated, not recorded"), std::string::npos) << out;
             EXPECT_EQ(out.find("FAILED"), std::string::npos) << out;
+        }
+        if (row.sink == Sink::StationHistory) {
+            std::size_t results = 0;
+            for (std::size_t at = out.find("\"event\":\"result\""); at != std::string::npos;
+                 at = out.find("\"event\":\"result\"", at + 1))
+                ++results;
+            EXPECT_EQ(results, 1u) << "the updated device was flashed again:\n" << out;
         }
         std::vector<nlohmann::json> lines = Lines(history);
         if (history_full) {

@@ -314,7 +314,9 @@ void Station::Finish(Worker& worker)
     // sent nothing: trying again at once only fills the history with refusals,
     // and, once the other is done, would flash its device a second time.
     const bool heldElsewhere = outcome.status == EXIT_BUSY;
-    const bool retry = !passed && !heldElsewhere && stillIn && worker.attempt <= setup_.retries && !stopping_ &&
+    // The device took its image and only its record failed: a retry would flash it again.
+    const bool updated = report.UpdatedNotRecorded();
+    const bool retry = !passed && !heldElsewhere && !updated && stillIn && worker.attempt <= setup_.retries && !stopping_ &&
                        !StopRequested();
     if (!retry) {
         ++results_;
