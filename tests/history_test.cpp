@@ -340,6 +340,8 @@ TEST_F(HistoryTest, AHistoryThatCannotBeReadIsAnErrorWithItsReason)
         EXPECT_NE(Err().find(c.reason), std::string::npos) << Err();
         EXPECT_EQ(run({"--json", "--history", c.file.string(), "history"}), 66) << c.file;
         EXPECT_NE(Out().find(c.reason), std::string::npos) << Out();
+        // The file it could not read is named, as the one it read would be.
+        EXPECT_EQ(OutDocuments().back()["file"], c.file.u8string()) << Out();
         EXPECT_EQ(run({"--history", c.file.string(), "update", image}), 73) << c.file;
         EXPECT_NE(Err().find(c.reason), std::string::npos) << Err();
     }

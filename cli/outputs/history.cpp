@@ -40,10 +40,13 @@ std::string SkippedText(std::size_t skipped)
     return Counted(skipped, "damaged line") + " skipped";
 }
 
-int ReadFailure(const std::string& message, int status, bool json, std::FILE* out, std::FILE* err)
+// `file` is the history's name where one was found, empty where none was.
+int ReadFailure(const std::string& message, int status, const std::filesystem::path& file, bool json, std::FILE* out,
+                std::FILE* err)
 {
     RunOutcome failed = FailedRun(status, message);
     failed.command = "history";
+    if (!file.empty()) failed.fields = Json{{"file", file.u8string()}};
     if (json) PrintJson(out, LastDocument(failed, DocumentShape::History));
     else Print(err, "neld: %s\n", message.c_str());
     return status;
@@ -167,12 +170,12 @@ int ShowHistory(const HistoryChoice& choice, std::size_t count, bool json, std::
     const std::filesystem::path file = choice.File();
     if (file.empty()) {
         return ReadFailure(std::string("no history file: no ") + host::StateDirectorySources() + " names a folder",
-                           EXIT_NO_INPUT, json, out, err);
+                           EXIT_NO_INPUT, file, json, out, err);
     }
     const platform::OpenedFile opened = platform::OpenFileForReading(file);
     if (!opened.stream && !opened.missing) {
         return ReadFailure("cannot read the history file " + Quoted(file.u8string()) + ": " + opened.problem, EXIT_NO_INPUT,
-                           json, out, err);
+                           file, json, out, err);
     }
     std::FILE* in = opened.stream.get();
     const HistoryCount counted = in ? CountHistory(in) : HistoryCount{};
