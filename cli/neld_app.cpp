@@ -112,10 +112,13 @@ void AddTraceFailure(const ReportTrace& trace, RunOutcome& outcome)
 std::string OutputFilesProblem(const Options& options, std::optional<ReportTrace>& trace, const CLI::App& list,
                                const CLI::App& id, const Console& console)
 {
-    if (trace && !trace->Prepare()) return Joined(trace->Failure().messages);
-    if (list.parsed() || id.parsed() || options.station.worker) return {};
+    // Either refusal of an update says, in one voice, that its device was left alone.
+    const bool sends = !list.parsed() && !id.parsed();
+    const std::string unsent = sends ? "; nothing was sent" : "";
+    if (trace && !trace->Prepare()) return Joined(trace->Failure().messages) + unsent;
+    if (!sends || options.station.worker) return {};
     const std::string problem = HistoryUnwritableProblem(options.station.History(options.simulate), console.err);
-    return problem.empty() ? problem : problem + "; nothing was sent";
+    return problem.empty() ? problem : problem + unsent;
 }
 
 StationSetup StationSetupOf(const Options& options, platform::DeviceWatch* simulatedWatch)

@@ -64,6 +64,11 @@ TEST_F(MessageVoiceTest, ValuesAreQuotedAndWritesSayWhyInTextAndJson)
             EXPECT_NE(after[2], '\n') << said;
         }
     }
+    // A refused trace or history tells the same of the device: it was left alone.
+    for (const char* option : {"--trace", "--history"}) {
+        EXPECT_EQ(Neld({option, folder, "update", image}), 73) << option;
+        EXPECT_NE(Err().find("; nothing was sent\n"), std::string::npos) << Err();
+    }
 }
 
 // Windows' device paths are case-insensitive, Linux's are exact.
