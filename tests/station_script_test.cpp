@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -205,6 +206,31 @@ TEST(ListWatchTest, PlugsAndUnplugsAsTheyHappenUntilStopped)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(json::parse(last), json({{"event", "stopped"}, {"exit", 130}}));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130);
+}
+
+// A reader that goes away ends the watch, and neld says why on the other stream.
+TEST(ListWatchTest, AReaderGoneEndsItWithTheSystemsReason)
+{
+    ASSERT_TRUE(test::kSubreaper);
+    const test::TempDir dir("neld_list_watch_gone");
+    const std::filesystem::path script = dir.Path() / "script";
+    std::ofstream(script) << "0 plug 1-1\n0.3 plug 1-2\n0.6 plug 1-3\n";
+    for (const bool json : {false, true}) {
+        test::NeldSpawn spawn;
+        spawn.environment = {"NELD_SIMULATE_SCRIPT=" + script.string()};
+        spawn.stderrFile = (dir.Path() / "err").string();
+        std::vector<std::string> arguments = {"--simulate", "list", "--watch"};
+        if (json) arguments.insert(arguments.begin(), "--json");
+        NeldRun watch(arguments, 0, spawn);
+        std::string line;
+        ASSERT_TRUE(watch.ReadLine(line));
+        watch.CloseOutput();
+        const int status = watch.Wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 74) << json;
+        std::ifstream err(spawn.stderrFile);
+        const std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find("neld: the output could not be written: "), std::string::npos) << json << said;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/output_check.h"
 #include "cli/outputs/printed.h"
+#include "cli/outputs/write_failure.h"
 #include "cli/shared/exit_codes.h"
 #include "cli/shared/stop_request.h"
 
@@ -22,7 +23,7 @@ void Print(const DeviceChange& change, bool json, const Console& console)
         cli::Print(console.out, "%s %s %s%s%s\n", event, device.port.empty() ? "-" : device.port.c_str(),
                      device.path.c_str(), device.identifier.empty() ? "" : " id ", device.identifier.c_str());
     }
-    std::fflush(console.out);
+    FlushNotingFailure(console.out);
 }
 
 }  // namespace

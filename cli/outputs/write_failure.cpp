@@ -36,6 +36,13 @@ void WriteNotingFailure(std::FILE* stream, std::string_view text)
     NoteFailureOf(stream);
 }
 
+void FlushNotingFailure(std::FILE* stream)
+{
+    host::ClearSystemError();
+    std::fflush(stream);
+    NoteFailureOf(stream);
+}
+
 void WriteBufferedNotingFailure(std::FILE* stream, std::string_view text)
 {
     host::ClearSystemError();

@@ -18,6 +18,9 @@ void WriteNotingFailure(std::FILE* stream, std::string_view text);
 // met is noted as above.
 void WriteBufferedNotingFailure(std::FILE* stream, std::string_view text);
 
+// Flushes what the stream holds; when that fails, notes the system's reason.
+void FlushNotingFailure(std::FILE* stream);
+
 // Flushes the stream. Nothing when it, and every write before, went out;
 // else the reason of the first failure, empty when the system told none.
 std::optional<std::string> WriteFailure(std::FILE* stream);

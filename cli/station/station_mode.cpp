@@ -5,6 +5,7 @@
 #include "cli/outputs/output_check.h"
 #include "cli/devices/wait_for_device.h"
 #include "cli/outputs/printed.h"
+#include "cli/outputs/write_failure.h"
 #include "cli/shared/exit_codes.h"
 #include "cli/shared/stop_request.h"
 
@@ -16,7 +17,7 @@ void Announce(const NeldDevice& device, const UpdateJob& update, const Console& 
     if (update.json) return;  // the result event names the device
     Print(console.out, "neld: updating %s%s%s%s%s\n", device.path.c_str(), device.port.empty() ? "" : " at port ",
                  device.port.c_str(), device.identifier.empty() ? "" : ", identifier ", device.identifier.c_str());
-    std::fflush(console.out);
+    FlushNotingFailure(console.out);
 }
 
 std::string Devices(unsigned count) { return std::to_string(count) + " device" + (count == 1 ? "" : "s"); }
