@@ -7,21 +7,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include <httplib.h>
 
-#include "cli/service/access_rules.h"
-#include "cli/service/api_routes.h"
-#include "cli/service/body_length.h"
-#include "cli/service/event_frames.h"
+#include "cli/service/event_streams.h"
 #include "cli/service/head_waiter.h"
-#include "cli/service/metrics_text.h"
 #include "cli/service/request_head.h"
+#include "cli/service/service_replies.h"
 #include "cli/service/socket_stream.h"
-#include "cli/service/status_page.h"
 
 namespace cli {
 namespace {
@@ -36,39 +30,15 @@ constexpr int kListenBacklog = 256;
 constexpr int kClientSendBuffer = 64 * 1024;
 constexpr std::chrono::milliseconds kWriteTimeout{2000};
 constexpr std::chrono::milliseconds kReadTimeout{5000};
-constexpr std::chrono::milliseconds kEventWait{500};
-constexpr std::chrono::milliseconds kEventGathering{100};
-// Only a write finds a client gone (the first after it went is still taken,
-// the next fails), so an idle stream is written to this often to free its
-// thread and slot soon after its client left.
-constexpr std::chrono::seconds kKeepAliveEvery{2};
 constexpr std::chrono::milliseconds kStartLook{1};
-// Frames are written in parts of about this size, not all at once: fifty
-// streams given the station's last burst of events at the same moment then
-// hold a few kilobytes each, not the whole burst twice over.
-constexpr std::size_t kFramesBatchBytes = 8 * 1024;
 
-constexpr int kTooManyRequests = 429;
-constexpr int kInternalError = 500;
-constexpr int kUnauthorized = 401;
-constexpr int kMethodNotAllowed = 405;
-constexpr int kBadRequest = 400;
-constexpr int kNotFound = 404;
-constexpr int kAccepted = 202;
 constexpr int kPayloadTooLarge = 413;
-constexpr const char* kBodyTooLarge = "the body is too large";
-constexpr const char* kJsonType = "application/json";
 
-void Answer(httplib::Response& res, int status, const Json& document)
+void Send(httplib::Response& res, const Reply& reply)
 {
-    res.status = status;
-    res.set_content(document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n", kJsonType);
-}
-
-void Refuse(httplib::Response& res, int status, const std::string& error)
-{
-    if (status == kUnauthorized) res.set_header("WWW-Authenticate", "Bearer");
-    Answer(res, status, Json{{"error", error}});
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    res.set_content(reply.body, reply.contentType);
 }
 
 // What the library itself refuses (a request line or header too long, a body
@@ -77,20 +47,11 @@ std::string LibraryRefusal(int status)
 {
     switch (status) {
     case 400: return "the request cannot be read";
-    case kPayloadTooLarge: return kBodyTooLarge;
+    case kPayloadTooLarge: return "the body is too large";
     case 414: return LINE_TOO_LONG_ERROR;
     case 431: return HEAD_TOO_LARGE_ERROR;
     default: return "the request is refused";
     }
-}
-
-// The library bounds a body by its Content-Length but reads a chunked one
-// whole, so the bound is kept here too.
-bool RefuseLargeBody(const httplib::Request& req, httplib::Response& res)
-{
-    if (req.body.size() <= REQUEST_BODY_MAX_BYTES) return false;
-    Refuse(res, kPayloadTooLarge, kBodyTooLarge);
-    return true;
 }
 
 std::vector<std::string> HeaderValues(const httplib::Request& req, const char* name)
@@ -189,106 +150,17 @@ public:
     std::string Url() const { return "http://" + settings_.listen.Authority(port_) + "/"; }
 
 private:
-    class EventClient;
-
     void Configure();
     httplib::Server::HandlerResponse Admit(const httplib::Request& req, httplib::Response& res);
     void ServeEvents(const httplib::Request& req, httplib::Response& res);
-    void ServeStop(const httplib::Request& req, httplib::Response& res);
-    void ServePause(const httplib::Request& req, httplib::Response& res);
-    bool TakeEventSlot();
-    void ReleaseEventSlot() { --eventClients_; }
-    // Waits up to `span` unless the service stops first; false once it has.
-    bool Linger(std::chrono::milliseconds span);
-    bool Stopping();
 
     StationControl* station_ = nullptr;  // set before the first request is served
     ServiceSettings settings_;
     ListeningServer server_;
     std::thread thread_;
     unsigned port_ = 0;
-    std::atomic<std::size_t> eventClients_{0};
     std::atomic<bool> served_{false};
-    std::atomic<std::uint64_t> droppedClients_{0};
-    std::mutex mutex_;
-    std::condition_variable stopped_;
-    bool stopping_ = false;
-};
-
-// One client of /api/events: where it is in the station's events, and what
-// it has been sent. It only ever reads the station's buffer, so a slow client
-// holds back nobody but itself.
-class HttpService::Impl::EventClient {
-public:
-    // `renumbered`: the client's last id is past every event of this station,
-    // so it read another run's: it is told it missed what came before.
-    EventClient(Impl& service, std::uint64_t after, bool resumed, bool renumbered)
-        : service_(service), after_(after), resumed_(resumed), renumbered_(renumbered)
-    {
-    }
-    ~EventClient() { service_.ReleaseEventSlot(); }
-
-    // False ends the stream.
-    bool Send(httplib::DataSink& sink)
-    {
-        if (!opened_) {
-            opened_ = true;
-            const std::string opening = StreamOpening() + (renumbered_ ? MissedFrame(after_) : std::string());
-            return sink.write(opening.data(), opening.size());
-        }
-        std::string frames;
-        const auto asked = std::chrono::steady_clock::now();
-        const EventsSince got = service_.station_->WaitEventsAfter(after_, kEventWait);
-        if (got.missed) {
-            // A client that fell behind the buffer is dropped; one that
-            // comes back after it is told what it lost.
-            if (!resumed_) return Drop();
-            const std::uint64_t lost = got.events.empty() ? after_ : got.events.front().id - 1;
-            frames += MissedFrame(lost);
-        }
-        resumed_ = false;
-        const auto now = std::chrono::steady_clock::now();
-        for (const StationEvent& event : got.events) {
-            frames += EventFrame(event);
-            after_ = event.id;
-            if (frames.size() >= kFramesBatchBytes && !Write(sink, frames, now)) return Drop();
-        }
-        if (frames.empty() && got.events.empty() && now - lastSent_ >= kKeepAliveEvery) frames = KeepAliveFrame();
-        if (!frames.empty() && !Write(sink, frames, now)) return Drop();
-        // The station has ended, or has nothing to tell: wait out the rest
-        // of the span rather than asking again at once. After events, let
-        // more gather: a client then costs the station a few looks a second
-        // however busy its ports are.
-        if (got.events.empty()) {
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(now - asked);
-            if (spent < kEventWait && !service_.Linger(kEventWait - spent)) return false;
-        } else if (!service_.Linger(kEventGathering)) {
-            return false;
-        }
-        return !service_.Stopping();
-    }
-
-private:
-    bool Write(httplib::DataSink& sink, std::string& frames, std::chrono::steady_clock::time_point now)
-    {
-        if (!sink.write(frames.data(), frames.size())) return false;
-        frames.clear();
-        lastSent_ = now;
-        return true;
-    }
-
-    bool Drop()
-    {
-        if (!service_.Stopping()) ++service_.droppedClients_;
-        return false;
-    }
-
-    Impl& service_;
-    std::uint64_t after_;
-    bool resumed_;
-    bool renumbered_;
-    bool opened_ = false;
-    std::chrono::steady_clock::time_point lastSent_ = std::chrono::steady_clock::now();
+    EventStreams streams_;
 };
 
 std::string HttpService::Impl::Bind()
@@ -316,28 +188,11 @@ void HttpService::Impl::Serve(StationControl& station)
 
 void HttpService::Impl::Stop()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_) return;
-        stopping_ = true;
-    }
-    stopped_.notify_all();
+    if (!streams_.Stop()) return;
     if (!thread_.joinable()) return server_.CloseUnserved();
     server_.StopWaiting();
     server_.stop();
     thread_.join();
-}
-
-bool HttpService::Impl::Linger(std::chrono::milliseconds span)
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    return !stopped_.wait_for(lock, span, [this] { return stopping_; });
-}
-
-bool HttpService::Impl::Stopping()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return stopping_;
 }
 
 void HttpService::Impl::Configure()
@@ -347,128 +202,62 @@ void HttpService::Impl::Configure()
     server_.set_write_timeout(kWriteTimeout);
     server_.set_keep_alive_max_count(1);
     server_.set_payload_max_length(REQUEST_BODY_MAX_BYTES);
-    server_.set_default_headers({{"Cache-Control", "no-store"},
-                                 {"X-Content-Type-Options", "nosniff"},
-                                 {"Cross-Origin-Resource-Policy", "same-origin"},
-                                 {"Referrer-Policy", "no-referrer"},
-                                 {"X-Frame-Options", "DENY"}});
+    server_.set_default_headers(httplib::Headers(ServiceHeaders().begin(), ServiceHeaders().end()));
     server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return Admit(req, res); });
     server_.set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request&, httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            Refuse(res, res.status, LibraryRefusal(res.status));
+            Send(res, RefusalReply(res.status, LibraryRefusal(res.status)));
             return httplib::Server::HandlerResponse::Handled;
         }));
-    server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        Refuse(res, kInternalError, "the station could not answer");
-    });
+    server_.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) { Send(res, InternalErrorReply()); });
 
-    server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Content-Security-Policy",
-                       "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
-                       "base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-        const std::string_view page = StatusPage();
-        res.set_content(page.data(), page.size(), "text/html; charset=utf-8");
-    });
-    server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) { Answer(res, 200, station_->State()); });
+    server_.Get("/", [](const httplib::Request&, httplib::Response& res) { Send(res, PageReply()); });
+    server_.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) { Send(res, StateReply(*station_)); });
     server_.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(MetricsText(station_->State(), StreamCounts{eventClients_.load(), droppedClients_.load()}),
-                        METRICS_CONTENT_TYPE);
+        Send(res, MetricsReply(*station_, streams_.Counts()));
     });
     server_.Get("/api/events", [this](const httplib::Request& req, httplib::Response& res) { ServeEvents(req, res); });
-    server_.Post("/api/stop", [this](const httplib::Request& req, httplib::Response& res) { ServeStop(req, res); });
-    server_.Post(R"(/api/ports/[^/]+/(pause|resume))",
-                 [this](const httplib::Request& req, httplib::Response& res) { ServePause(req, res); });
+    server_.Post("/api/stop", [this](const httplib::Request& req, httplib::Response& res) {
+        Send(res, StopReply(*station_, req.body));
+    });
+    server_.Post(R"(/api/ports/[^/]+/(pause|resume))", [this](const httplib::Request& req, httplib::Response& res) {
+        Send(res, PauseReply(*station_, req.method, req.path, req.body.size()));
+    });
 }
 
 // Before the library reads a body or picks a handler: only listed routes,
 // and only for a client the access rules let through.
 httplib::Server::HandlerResponse HttpService::Impl::Admit(const httplib::Request& req, httplib::Response& res)
 {
-    if (!BodyLengthReadable(HeaderValues(req, "Content-Length"))) {
-        Refuse(res, kBadRequest, "the Content-Length is not a number of bytes");
-        return httplib::Server::HandlerResponse::Handled;
-    }
-    const RouteMatch match = MatchRoute(req.method, req.path);
-    const bool changes = match.route ? match.route->Changes() : (req.method != "GET" && req.method != "HEAD");
+    RequestHead head{req.method,
+                     req.path,
+                     HeaderValues(req, "Content-Length"),
+                     req.has_header("Transfer-Encoding"),
+                     RequestFacts{false,
+                                  req.get_header_value_count("Host") == 1 ? req.get_header_value("Host") : "",
+                                  req.get_header_value("Origin"),
+                                  req.get_header_value("Sec-Fetch-Site"),
+                                  req.get_header_value("Authorization"),
+                                  req.local_addr}};
     const AccessRules rules{settings_.listen, port_, settings_.token, settings_.readOpen};
-    const RequestFacts facts{changes,
-                             req.get_header_value_count("Host") == 1 ? req.get_header_value("Host") : "",
-                             req.get_header_value("Origin"),
-                             req.get_header_value("Sec-Fetch-Site"),
-                             req.get_header_value("Authorization"),
-                             req.local_addr};
-    if (const std::optional<Refusal> refusal = CheckAccess(rules, facts)) {
-        Refuse(res, refusal->status, refusal->error);
-        return httplib::Server::HandlerResponse::Handled;
-    }
-    if (!match.route) {
-        if (match.status == kMethodNotAllowed) {
-            res.set_header("Allow", match.allow);
-            Refuse(res, kMethodNotAllowed, "this path takes " + match.allow);
-        } else {
-            Refuse(res, kNotFound, "no such path");
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    }
-    // HTTP takes a request without Content-Length as one without a body; the
-    // library would refuse a POST so sent. Pause and resume need none.
-    const bool bodyless = !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding");
-    if (bodyless && (match.route->kind == RouteKind::Pause || match.route->kind == RouteKind::Resume)) {
-        ServePause(req, res);
-        return httplib::Server::HandlerResponse::Handled;
-    }
-    if (bodyless && match.route->kind == RouteKind::Stop) {
-        Refuse(res, kBadRequest, "the body is not a JSON object");
-        return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-}
-
-bool HttpService::Impl::TakeEventSlot()
-{
-    std::size_t open = eventClients_.load();
-    do {
-        if (open >= kEventClientsMax) return false;
-    } while (!eventClients_.compare_exchange_weak(open, open + 1));
-    return true;
+    std::optional<Reply> reply = cli::Admit(rules, std::move(head), *station_);
+    if (!reply) return httplib::Server::HandlerResponse::Unhandled;
+    Send(res, *reply);
+    return httplib::Server::HandlerResponse::Handled;
 }
 
 void HttpService::Impl::ServeEvents(const httplib::Request& req, httplib::Response& res)
 {
-    std::optional<std::uint64_t> after;
-    if (req.has_header("Last-Event-ID")) {
-        after = ParseLastEventId(req.get_header_value("Last-Event-ID"));
-        if (!after) return Refuse(res, kBadRequest, "Last-Event-ID is not an event number");
-    }
-    if (!TakeEventSlot()) return Refuse(res, kTooManyRequests, "too many event streams are open");
-    // Without Last-Event-ID a stream starts with what happens next.
-    const std::uint64_t newest = station_->LatestEventId();
-    const bool resumed = after.has_value() && *after <= newest;
-    const bool renumbered = after.has_value() && *after > newest;
-    if (!resumed) after = newest;
-    auto client = std::make_shared<EventClient>(*this, *after, resumed, renumbered);
-    res.set_chunked_content_provider("text/event-stream",
-                                     [client](std::size_t, httplib::DataSink& sink) { return client->Send(sink); });
-}
-
-void HttpService::Impl::ServeStop(const httplib::Request& req, httplib::Response& res)
-{
-    if (RefuseLargeBody(req, res)) return;
-    const StopRequest stop = ParseStopRequest(req.body);
-    if (!stop.mode) return Refuse(res, kBadRequest, stop.error);
-    station_->RequestStop(*stop.mode);
-    Answer(res, kAccepted, Json{{"stopping", *stop.mode == StopMode::Now ? "now" : "drain"}});
-}
-
-void HttpService::Impl::ServePause(const httplib::Request& req, httplib::Response& res)
-{
-    if (RefuseLargeBody(req, res)) return;
-    const RouteMatch match = MatchRoute(req.method, req.path);
-    if (!match.route) return Refuse(res, kNotFound, "no such path");
-    const bool paused = match.route->kind == RouteKind::Pause;
-    if (!station_->SetPaused(match.route->port, paused)) return Refuse(res, kNotFound, "the station has no port " + match.route->port);
-    Answer(res, 200, Json{{"port", match.route->port}, {"paused", paused}});
+    const std::optional<std::string> lastEventId =
+        req.has_header("Last-Event-ID") ? std::optional<std::string>(req.get_header_value("Last-Event-ID")) : std::nullopt;
+    auto opened = streams_.Open(*station_, lastEventId);
+    if (Reply* refusal = std::get_if<Reply>(&opened)) return Send(res, *refusal);
+    std::shared_ptr<EventClient> client = std::get<std::shared_ptr<EventClient>>(std::move(opened));
+    res.set_chunked_content_provider("text/event-stream", [client](std::size_t, httplib::DataSink& sink) {
+        return client->Send([&sink](const std::string& frames) { return sink.write(frames.data(), frames.size()); });
+    });
 }
 
 HttpService::HttpService(ServiceSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}

@@ -1,8 +1,16 @@
 #include "cli/service/listen_address.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "cli/service/windows/winsock_session.h"
+#else
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -80,8 +88,12 @@ std::optional<ListenAddress> ParseListenAddress(const std::string& text)
     return ListenAddress{parts->first, *port};
 }
 
+
 std::string UnresolvableReason(const ListenAddress& address)
 {
+#ifdef _WIN32
+    const win32::WinsockSession winsock;
+#endif
     // As a listening socket asks for it.
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -91,7 +103,11 @@ std::string UnresolvableReason(const ListenAddress& address)
     const int failure = ::getaddrinfo(address.host.c_str(), nullptr, &hints, &found);
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, &::freeaddrinfo);
     if (failure == 0) return "";
+#ifdef _WIN32
+    return ::gai_strerrorA(failure);
+#else
     return failure == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(failure);
+#endif
 }
 
 bool HostNamesAddress(const std::string& host, const ListenAddress& address, unsigned boundPort,

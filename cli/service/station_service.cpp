@@ -1,6 +1,8 @@
 #include "cli/service/station_service.h"
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include "cli/outputs/json_output.h"
 #include "cli/service/http_service.h"
@@ -11,10 +13,12 @@
 namespace cli {
 namespace {
 
+#ifdef __GLIBC__
 // The service's threads (one per event stream and a few more) would each get
 // an allocation arena of their own, each keeping what it freed; a few shared
 // ones keep the station's memory to what it uses.
 constexpr int kAllocationArenas = 2;
+#endif
 
 }  // namespace
 
@@ -33,8 +37,10 @@ StationService::Refusal StationService::Open(const ServiceOptions& options, bool
         if (!read.error.empty()) return {EXIT_NO_INPUT, read.error};
         token = std::move(read.token);
     }
+#ifdef __GLIBC__
     // Before any of the station's or the service's threads is started.
     ::mallopt(M_ARENA_MAX, kAllocationArenas);
+#endif
     service_ = std::make_unique<HttpService>(ServiceSettings{*listen, std::move(token), options.readOpen});
     if (std::string problem = service_->Bind(); !problem.empty()) {
         service_.reset();
