@@ -62,7 +62,8 @@ struct KnownHeader {
     HTTP_HEADER_ID id;
 };
 // The response headers the system takes only in their own places.
-constexpr std::array<KnownHeader, 4> kKnownResponseHeaders{{{"Cache-Control", HttpHeaderCacheControl},
+constexpr std::array<KnownHeader, 5> kKnownResponseHeaders{{{"Cache-Control", HttpHeaderCacheControl},
+                                                            {"Content-Length", HttpHeaderContentLength},
                                                             {"Content-Type", HttpHeaderContentType},
                                                             {"Allow", HttpHeaderAllow},
                                                             {"WWW-Authenticate", HttpHeaderWwwAuthenticate}}};
@@ -125,8 +126,10 @@ bool CanStream()
 // The response's head as the system takes it; `reply` outlives it.
 class ResponseHead {
 public:
-    explicit ResponseHead(const Reply& reply) : status_(reply.status)
+    // `length` is given only when the body is not sent (HEAD), so the head still tells its size.
+    explicit ResponseHead(const Reply& reply, const std::string& length = {}) : status_(reply.status)
     {
+        Add("Content-Length", length);
         Add("Content-Type", reply.contentType);
         for (const auto& [name, value] : ServiceHeaders()) Add(name, value);
         for (const auto& [name, value] : reply.headers) Add(name, value);
@@ -167,16 +170,26 @@ HTTP_DATA_CHUNK MemoryChunk(const std::string& bytes)
     return chunk;
 }
 
-void SendWhole(HANDLE queue, HTTP_REQUEST_ID id, const Reply& reply)
+// Each connection carries one request, as on Linux: the system closes it
+// once the reply is sent.
+void SendWhole(HANDLE queue, HTTP_REQUEST_ID id, const Reply& reply, bool withBody = true)
 {
-    ResponseHead head(reply);
+    const std::string length = withBody ? std::string() : std::to_string(reply.body.size());
+    ResponseHead head(reply, length);
     HTTP_DATA_CHUNK chunk = MemoryChunk(reply.body);
-    if (!reply.body.empty()) {
+    if (withBody && !reply.body.empty()) {
         head.Get()->EntityChunkCount = 1;
         head.Get()->pEntityChunks = &chunk;
     }
     ULONG sent = 0;
-    ::HttpSendHttpResponse(queue, id, 0, head.Get(), nullptr, &sent, nullptr, 0, nullptr, nullptr);
+    ::HttpSendHttpResponse(queue, id, HTTP_SEND_RESPONSE_FLAG_DISCONNECT, head.Get(), nullptr, &sent, nullptr, 0,
+                           nullptr, nullptr);
+}
+
+// The system sends a HEAD reply's body as it is given; it must be left out.
+void SendTo(HANDLE queue, const HTTP_REQUEST& request, const Reply& reply)
+{
+    SendWhole(queue, request.RequestId, reply, request.Verb != HttpVerbHEAD);
 }
 
 }  // namespace
@@ -219,7 +232,7 @@ void HttpService::Impl::Receive(HANDLE queue)
         try {
             Answer(queue, *request);
         } catch (...) {
-            SendWhole(queue, request->RequestId, InternalErrorReply());
+            SendTo(queue, *request, InternalErrorReply());
         }
     }
 }
@@ -238,17 +251,17 @@ void HttpService::Impl::Answer(HANDLE queue, const HTTP_REQUEST& request)
                                   KnownValue(request, HttpHeaderAuthorization), LocalAddress(request)}};
     const AccessRules rules{settings_.listen, queue_.Port(), settings_.token, settings_.readOpen};
     if (std::optional<Reply> refusal = Admit(rules, std::move(head), *station_))
-        return SendWhole(queue, request.RequestId, *refusal);
+        return SendTo(queue, request, *refusal);
     const RouteMatch match = MatchRoute(method, path);
     switch (match.route->kind) {
-    case RouteKind::Page: return SendWhole(queue, request.RequestId, PageReply());
-    case RouteKind::State: return SendWhole(queue, request.RequestId, StateReply(*station_));
-    case RouteKind::Metrics: return SendWhole(queue, request.RequestId, MetricsReply(*station_, streams_.Counts()));
+    case RouteKind::Page: return SendTo(queue, request, PageReply());
+    case RouteKind::State: return SendTo(queue, request, StateReply(*station_));
+    case RouteKind::Metrics: return SendTo(queue, request, MetricsReply(*station_, streams_.Counts()));
     case RouteKind::Events: return ServeEvents(queue, request);
-    case RouteKind::Stop: return SendWhole(queue, request.RequestId, StopReply(*station_, Body(queue, request)));
+    case RouteKind::Stop: return SendTo(queue, request, StopReply(*station_, Body(queue, request)));
     case RouteKind::Pause:
     case RouteKind::Resume:
-        return SendWhole(queue, request.RequestId, PauseReply(*station_, method, path, Body(queue, request).size()));
+        return SendTo(queue, request, PauseReply(*station_, method, path, Body(queue, request).size()));
     }
 }
 
@@ -275,10 +288,10 @@ std::string HttpService::Impl::Body(HANDLE queue, const HTTP_REQUEST& request)
 void HttpService::Impl::ServeEvents(HANDLE queue, const HTTP_REQUEST& request)
 {
     if (!canStream_)
-        return SendWhole(queue, request.RequestId,
+        return SendTo(queue, request,
                          RefusalReply(kNotImplemented, "event streams are not available on this system's HTTP server"));
     auto opened = streams_.Open(*station_, UnknownValue(request, "Last-Event-ID"));
-    if (const Reply* refusal = std::get_if<Reply>(&opened)) return SendWhole(queue, request.RequestId, *refusal);
+    if (const Reply* refusal = std::get_if<Reply>(&opened)) return SendTo(queue, request, *refusal);
     const std::shared_ptr<EventClient> client = std::get<std::shared_ptr<EventClient>>(std::move(opened));
     const Reply opening{200, "text/event-stream", "", {}};
     ResponseHead head(opening);

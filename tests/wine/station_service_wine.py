@@ -12,6 +12,7 @@ import http.client
 import json
 import os
 import queue
+import socket
 import subprocess
 import sys
 import threading
@@ -96,6 +97,33 @@ def check(port, row):
     return faults
 
 
+# HEAD is answered with the head alone: a body sent after it would be read as
+# the next response on the connection. A GET follows it on the same
+# connection, so what comes after the first head is either nothing (the
+# connection was closed) or the next response.
+BODILESS = [("HEAD", "/"), ("HEAD", "/api/state")]
+
+
+def check_bodiless(port, method, path):
+    host = "127.0.0.1:%d" % port
+    asked = "%s %s HTTP/1.1\r\nHost: %s\r\n\r\nGET /api/nothing HTTP/1.1\r\nHost: %s\r\n\r\n" % (method, path, host, host)
+    with socket.create_connection(("127.0.0.1", port), timeout=PATIENCE) as connection:
+        connection.sendall(asked.encode("ascii"))
+        got = b""
+        while got.count(b"\r\n\r\n") < 2:
+            part = connection.recv(65536)
+            if not part:
+                break
+            got += part
+    head, _, rest = got.partition(b"\r\n\r\n")
+    faults = []
+    if not head.startswith(b"HTTP/1.1 200"):
+        faults.append("head %r" % head[:80])
+    if rest and not rest.startswith(b"HTTP/1.1 "):
+        faults.append("a body after the head: %r" % rest[:80])
+    return faults
+
+
 def main():
     workdir, program = sys.argv[1], sys.argv[2:]
     os.makedirs(workdir, exist_ok=True)
@@ -113,6 +141,10 @@ def main():
     passed = failed = 0
     try:
         port = listening_port(lines)
+        for method, path in BODILESS:
+            faults = check_bodiless(port, method, path)
+            print("%s %s %s: %s" % ("ok  " if not faults else "FAIL", method, path, "; ".join(faults) or "head only"))
+            passed, failed = passed + (not faults), failed + bool(faults)
         for row in ROWS:
             faults = check(port, row)
             print("%s %s %s: %s" % ("ok  " if not faults else "FAIL", row[0], row[1], "; ".join(faults) or row[4]))
