@@ -9,6 +9,7 @@
 #include "cli/outputs/progress_display.h"
 #include "cli/run/image_file.h"
 #include "cli/run/worker_guard.h"
+#include "cli/shared/elapsed.h"
 #include "cli/shared/exit_codes.h"
 #include "cli/shared/quoted.h"
 #include "cli/shared/stop_request.h"
@@ -44,8 +45,6 @@ unsigned StepsOf(std::uint32_t length)
     const ImageShape shape = ShapeOf(length);
     return shape.WellFormed() ? 2 + shape.records + shape.groups : 0;
 }
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The sequencer with the progress shown as the mode wants it: JSON events, or the bar.
 std::uint8_t RunWithProgress(Channel& channel, const UpdateImage& image, bool json, const Console& console,

@@ -10,6 +10,7 @@
 
 #include "cli/outputs/history_lookup.h"
 #include "cli/outputs/outcome_json.h"
+#include "cli/shared/elapsed.h"
 #include "cli/shared/exit_codes.h"
 #include "cli/shared/quoted.h"
 #include "cli/shared/stop_request.h"
@@ -48,8 +49,6 @@ struct Board {
     std::size_t running = 0;
     std::size_t changes = 0;  // so that a look for a stop request redraws nothing
 };
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void ReadWorker(Board& board, std::size_t index, host::ChildProcess& worker, Clock::time_point started)
 {
@@ -117,7 +116,6 @@ void TakeOwnRecords(std::vector<WorkerReport>& reports, std::vector<bool>& looke
             report.FoundRecorded(own->code, own->result, own->seconds);
     }
 }
-
 
 // Ends each worker that has not ended and has said nothing for `limit` since
 // `since` (or since it last said something, when that is later).

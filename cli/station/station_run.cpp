@@ -13,6 +13,7 @@
 #include "cli/outputs/outcome_json.h"
 #include "cli/outputs/printed.h"
 #include "cli/outputs/write_failure.h"
+#include "cli/shared/elapsed.h"
 #include "cli/shared/exit_codes.h"
 #include "cli/shared/quoted.h"
 #include "cli/shared/stop_request.h"
@@ -33,8 +34,6 @@ using Clock = std::chrono::steady_clock;
 // How long the loop sleeps at most when nothing happens: the stall and stop
 // checks run at least this often.
 constexpr auto kLoopWait = std::chrono::milliseconds(50);
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // One attempt at one plug, in a worker process.
 struct Worker {
